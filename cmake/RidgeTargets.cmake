@@ -1,0 +1,65 @@
+# Helpers that give every target of ours the same standard, warnings and sanitizer flags.
+
+set(RIDGE_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
+get_filename_component(RIDGE_SOURCE_DIR "${RIDGE_SOURCE_DIR}" ABSOLUTE)
+
+function(ridge_apply_options target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  if(RIDGE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(RIDGE_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# ridge_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Creates the static library ridge_<name> with the alias ridge::<name>. Public headers are
+# included by their path from the repository root: #include "engine/core/world.h".
+function(ridge_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(ridge_${name} STATIC ${ARG_SOURCES})
+  add_library(ridge::${name} ALIAS ridge_${name})
+  target_include_directories(ridge_${name} PUBLIC "${RIDGE_SOURCE_DIR}")
+  target_link_libraries(ridge_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  ridge_apply_options(ridge_${name})
+endfunction()
+
+# ridge_test(<name> LABEL <label> SOURCES ... [DEPS ...])
+# A GoogleTest executable whose cases are registered with CTest under the given label, so a
+# module's suite runs alone with `ctest -L <label>`.
+function(ridge_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${RIDGE_SOURCE_DIR}")
+  ridge_apply_options(${name})
+  target_compile_definitions(${name} PRIVATE
+    RIDGE_TEST_CONTENT_DIR="${RIDGE_SOURCE_DIR}/content"
+    RIDGE_TEST_FIXTURE_DIR="${RIDGE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# ridge_bench(<name> SOURCES ... [DEPS ...])
+# A Google Benchmark program. CTest runs it once, briefly, under the label bench as a smoke check.
+function(ridge_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE "${RIDGE_SOURCE_DIR}")
+  ridge_apply_options(${name})
+  if(RIDGE_BUILD_TESTS)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300)
+  endif()
+endfunction()

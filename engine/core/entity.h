@@ -1,0 +1,84 @@
+#pragma once
+/// `Entity`: a scene object with a name, a tag, a layer, an active flag, a transform and
+/// components. Entities are created and destroyed through the World.
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ridge {
+
+class World;
+
+/// Identifies the scene an entity belongs to (0: created by code outside any scene load).
+using SceneHandle = std::uint32_t;
+
+class Entity final : public Object {
+public:
+    ~Entity() override;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    /// The object's name (need not be unique).
+    std::string name;
+    /// The object's tag (one per object; empty = untagged).
+    std::string tag;
+
+    /// Layer 0..31 for collision and culling masks.
+    int layer() const { return layer_; }
+    /// Sets the layer; values outside 0..31 are refused with a logged error.
+    void SetLayer(int layer);
+
+    /// The object's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and all ancestors active: only such objects run and are found.
+    bool activeInHierarchy() const;
+    /// Switches the object on or off; OnEnable/OnDisable (and a first OnCreate) follow at once
+    /// for it and its descendants.
+    void SetActive(bool active);
+
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
+    SceneHandle scene() const { return scene_; }
+    /// True once Destroy was requested (the object goes away at the end of the frame).
+    bool IsDestroying() const { return destroying_; }
+
+    template <typename T> T* Get() const;
+    template <typename T> T* GetInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetInParent() const;
+    template <typename T> std::vector<T*> GetAll() const;
+    template <typename T> std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
+    /// Adds a component of type T. On an active object OnCreate and OnEnable run at once.
+    template <typename T> T& Add();
+    /// Adds a component through its type description (the scene loader's path).
+    Component& AddComponent(const ComponentType& type);
+
+    /// Every component in order; the transform first.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Comparing tags (the usual way game code tests what it touched).
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+private:
+    friend class World;
+    friend class Transform;
+    Entity(World& world, std::string entityName, SceneHandle scene);
+    Component& Attach(std::unique_ptr<Component> component, const ComponentType* type,
+                      std::uint32_t hooks);
+
+    World* world_;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    SceneHandle scene_ = 0;
+    std::size_t worldIndex_ = 0;  // position in World::entities_
+};
+
+}  // namespace ridge
+
+#include "engine/core/entity_inl.h"
