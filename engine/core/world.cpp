@@ -188,8 +188,11 @@ void World::SetLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
     if (live) {
-        ListAdd(c);
-        if (!c.started_) startQueue_.emplace_back(&c);
+        // Frame hooks begin after OnStart: unstarted components join the lists in RunStarts.
+        if (c.started_)
+            ListAdd(c);
+        else
+            startQueue_.emplace_back(&c);
         if (c.hooks_ & kHookEnable) Invoke(c, "OnEnable", [&] { c.OnEnable(); });
     } else {
         ListRemove(c);
@@ -254,6 +257,7 @@ void World::RunStarts() {
         if (!c || !c->live_ || c->started_) continue;
         c->started_ = true;
         if (c->hooks_ & kHookStart) Invoke(*c, "OnStart", [&] { c->OnStart(); });
+        if (c->live_) ListAdd(*c);
     }
     startQueue_.clear();
 }
