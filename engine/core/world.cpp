@@ -233,7 +233,8 @@ void World::Compact(ListId l) {
     list.holes = 0;
 }
 
-void World::Walk(ListId l, const char* method, void (Component::*fn)()) {
+template <typename Call>
+void World::Walk(ListId l, const char* method, Call&& call) {
     HookList& list = lists_[l];
     ++list.walking;
     const std::size_t n = list.items.size();
@@ -241,7 +242,7 @@ void World::Walk(ListId l, const char* method, void (Component::*fn)()) {
         Component* c = list.items[i];
         if (!c) continue;
         try {
-            (c->*fn)();
+            call(*c);
         } catch (const std::exception& e) {
             ReportFailure(*c, method, e.what());
         } catch (...) {
@@ -294,7 +295,7 @@ void World::Frame(double realSeconds) {
             t.inFixedStep = true;
             t.deltaTime = t.fixedDeltaTime;
             RunStarts();
-            Walk(kListFixed, "OnFixedStep", &Component::OnFixedStep);
+            Walk(kListFixed, "OnFixedStep", [](Component& c) { c.OnFixedStep(); });
             for (auto& s : systems_) s->OnFixedStep(t.fixedDeltaTime);
             scheduler_.RunFixedStepPass();
             t.fixedTime += t.fixedDeltaTime;
@@ -307,18 +308,18 @@ void World::Frame(double realSeconds) {
 
     // 3. update
     RunStarts();
-    Walk(kListUpdate, "OnUpdate", &Component::OnUpdate);
+    Walk(kListUpdate, "OnUpdate", [](Component& c) { c.OnUpdate(); });
     // 4. delayed calls and sequences
     scheduler_.RunFramePass();
     // 5. animation
     for (auto& s : systems_) s->OnAnimate(t.deltaTime);
     // 6. late update
-    Walk(kListLate, "OnLateUpdate", &Component::OnLateUpdate);
+    Walk(kListLate, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
     // 7. end of frame
     EndOfFrame();
     // 8. render and the immediate-mode pass
     for (auto& s : systems_) s->OnRender();
-    Walk(kListGui, "OnImmediateGui", &Component::OnImmediateGui);
+    Walk(kListGui, "OnImmediateGui", [](Component& c) { c.OnImmediateGui(); });
     CurrentWorld() = outer ? outer : this;
 }
 

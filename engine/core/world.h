@@ -173,7 +173,8 @@ private:
         int walking = 0;
     };
 
-    void Walk(ListId list, const char* method, void (Component::*fn)());
+    template <typename Call>
+    void Walk(ListId list, const char* method, Call&& call);
     void ListAdd(Component& c);
     void ListRemove(Component& c);
     void Compact(ListId list);

@@ -1,0 +1,32 @@
+#pragma once
+/// What the command line asked the game to do.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ridge::app {
+
+struct AppOptions {
+    /// Scene to open instead of the start scene.
+    std::string scene;
+    /// Run without a window (also chosen automatically when no display is available).
+    bool headless = false;
+    /// Stop after this many frames (0: run until quit).
+    std::int64_t frames = 0;
+    /// Scripted input file replayed into the input layer.
+    std::string inputFile;
+    /// Seed of the game's random generator.
+    std::optional<std::uint64_t> seed;
+    /// Where the settings store, log and screenshots go.
+    std::string dataDir;
+    /// Write a PNG of the last frame here and exit.
+    std::string screenshot;
+};
+
+/// Runs the game; returns the process exit code.
+int RunGame(const AppOptions& options);
+/// Loads every scene and prefab in content/ and prints every problem; 0 when there is none.
+int RunValidate();
+
+}  // namespace ridge::app

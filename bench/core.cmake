@@ -1,0 +1,1 @@
+ridge_bench(bench_core SOURCES core_bench.cpp DEPS ridge::core)
