@@ -343,6 +343,8 @@ void World::Destroy(Component& component) {
     pendingComponentDestroy_.emplace_back(&component);
 }
 
+void World::DestroyImmediate(Entity& entity) { DestroyNow(entity); }
+
 void World::EndOfFrame() {
     // Destroys may request more destroys (OnDestroy handlers); run until none is due.
     for (int round = 0; round < 16; ++round) {

@@ -85,6 +85,10 @@ public:
     void Destroy(Entity& entity, float delaySeconds = 0);
     /// Destroys one component at the end of the frame (the transform cannot be destroyed).
     void Destroy(Component& component);
+    /// Destroys an entity and its children at once: OnDisable and OnDestroy run, then they are
+    /// gone. Only for engine systems in their OnEndOfFrame (scene switches and unloads), when no
+    /// component hook is being walked; game code uses Destroy.
+    void DestroyImmediate(Entity& entity);
 
     /// First active object with that name in scene order, or nullptr.
     Entity* Find(std::string_view name) const;
