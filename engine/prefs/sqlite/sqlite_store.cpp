@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 
 namespace ridge::prefs_sqlite {
@@ -43,22 +46,53 @@ OpenResult SqliteStore::OpenFailure(int code, bool fileExisted) {
     return result;
 }
 
+namespace {
+
+/// A file URI for `path` that opens it read-only without locks or journal: a settings file
+/// on a write-protected medium cannot get the -shm and -wal files that a WAL reader needs.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
 OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     Close();
     lastError_.clear();
     lastCode_ = 0;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // The file is write-protected: read it as it is, and let every write fail.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        readOnly_ = true;
+        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file has passed the checks below, closing must leave it and its journal as
+    // found: no checkpoint into a damaged file, no deleting a journal left from an earlier run,
+    // which may hold the last good commits.
+    std::error_code ec;
+    KeepJournalOnClose(fileExisted && std::filesystem::exists(path + "-wal", ec));
 
-    // Garbage in place of the file shows up at the first statement as "file is not a database".
-    rc = sqlite3_exec(db_, kConnectionPragmas, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
-
-    // Damaged pages inside a well-formed header are only found by walking the whole file; the
-    // store is a few hundred rows, so this costs well under a millisecond.
+    // Everything that can find the file damaged runs before anything writes to it, so a file that
+    // is moved aside keeps its bytes. Garbage shows up here as "file is not a database"; damaged
+    // pages inside a good header only when the whole file is walked, which for a few hundred rows
+    // costs well under a millisecond.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
@@ -70,15 +104,35 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return OpenFailure(rc, fileExisted);
-    if (verdict != "ok") {
-        Close();
-        lastError_ = "integrity check failed: " + verdict;
-        lastCode_ = SQLITE_CORRUPT;
-        return {OpenStatus::Damaged, lastError_};
-    }
+    if (verdict != "ok") return Damaged("integrity check failed: " + verdict, fileExisted);
 
+    // A table named prefs without our columns belongs to some other program.
+    sqlite3_stmt* columns = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                            &columns, nullptr);
+    if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
+    std::string found;
+    while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+        found += found.empty() ? "" : ", ";
+        found += name ? name : "?";
+        if (sqlite3_column_int(columns, 1) != 0) found += " (key)";
+    }
+    sqlite3_finalize(columns);
+    if (rc != SQLITE_DONE) return OpenFailure(rc, fileExisted);
+    hasTable_ = !found.empty();
+    if (hasTable_ && found != "key (key), type, value")
+        return Damaged("its prefs table has the columns " + found +
+                           " instead of key (key), type, value",
+                       fileExisted);
+    KeepJournalOnClose(false);
+    if (readOnly_) return {};
+
+    rc = sqlite3_exec(db_, kConnectionPragmas, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
     rc = sqlite3_exec(db_, kCreateTableSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
+    hasTable_ = true;
 
     struct Prepared {
         sqlite3_stmt** slot;
@@ -94,17 +148,22 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     };
     for (const Prepared& p : statements) {
         rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
-        if (rc != SQLITE_OK) {
-            // A table named prefs without our columns or key constraint: somebody else's file.
-            std::string why = std::string("the file's prefs table is not a settings table (") +
-                              sqlite3_errmsg(db_) + ")";
-            Close();
-            lastError_ = why;
-            lastCode_ = rc;
-            return {fileExisted ? OpenStatus::Damaged : OpenStatus::Unavailable, why};
-        }
+        if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
     }
     return {};
+}
+
+void SqliteStore::KeepJournalOnClose(bool keep) {
+    int flag = keep ? 1 : 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
+OpenResult SqliteStore::Damaged(const std::string& why, bool fileExisted) {
+    Close();
+    lastError_ = why;
+    lastCode_ = SQLITE_CORRUPT;
+    return {fileExisted ? OpenStatus::Damaged : OpenStatus::Unavailable, why};
 }
 
 void SqliteStore::Close() {
@@ -116,9 +175,9 @@ void SqliteStore::Close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    readOnly_ = false;
+    hasTable_ = false;
 }
-
-bool SqliteStore::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
 bool SqliteStore::Fail(int code) {
     lastCode_ = code;
@@ -127,7 +186,12 @@ bool SqliteStore::Fail(int code) {
 }
 
 bool SqliteStore::Step(sqlite3_stmt* statement) {
-    if (!statement) return Fail(SQLITE_MISUSE);
+    if (!statement) {
+        // No statements on a read-only or closed file.
+        lastCode_ = readOnly_ ? SQLITE_READONLY : SQLITE_MISUSE;
+        lastError_ = readOnly_ ? "the settings file is read-only" : "the settings file is not open";
+        return false;
+    }
     const int rc = sqlite3_step(statement);
     // The error code and message belong to the step; read them before reset.
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -141,6 +205,7 @@ bool SqliteStore::LoadAll(
     const std::function<void(std::string key, StoredValue value)>& row,
     const std::function<void(const std::string& key, const std::string& why)>& bad) {
     if (!db_) return Fail(SQLITE_MISUSE);
+    if (!hasTable_) return true;  // a read-only file without settings yet
     sqlite3_stmt* select = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
@@ -187,7 +252,7 @@ bool SqliteStore::LoadAll(
 }
 
 bool SqliteStore::Put(std::string_view key, const StoredValue& value) {
-    if (!upsert_) return Fail(SQLITE_MISUSE);
+    if (!upsert_) return Step(nullptr);
     // The bound text is only read during the step below, so no copy is needed.
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
@@ -205,7 +270,7 @@ bool SqliteStore::Put(std::string_view key, const StoredValue& value) {
 }
 
 bool SqliteStore::Erase(std::string_view key) {
-    if (!erase_) return Fail(SQLITE_MISUSE);
+    if (!erase_) return Step(nullptr);
     sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     return Step(erase_);
 }

@@ -79,8 +79,9 @@ public:
     /// Closes the connection (checkpointing the journal into the file). Safe to repeat.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
-    /// True when SQLite opened the file read-only (write-protected file or medium).
-    bool IsReadOnly() const;
+    /// True when the file is write-protected (file or medium): it was opened for reading only,
+    /// and every write fails.
+    bool IsReadOnly() const { return readOnly_; }
 
     /// Reads every row. Well-formed rows go to `row`; rows with an unknown type code or a value
     /// that does not fit their type (a hand-edited file) go to `bad` with the reason. Returns
@@ -111,6 +112,8 @@ private:
     bool Step(sqlite3_stmt* statement);
     bool Fail(int code);
     OpenResult OpenFailure(int code, bool fileExisted);
+    OpenResult Damaged(const std::string& why, bool fileExisted);
+    void KeepJournalOnClose(bool keep);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -121,6 +124,8 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     std::string lastError_;
     int lastCode_ = 0;
+    bool readOnly_ = false;
+    bool hasTable_ = false;
 };
 
 }  // namespace ridge::prefs_sqlite

@@ -1,0 +1,56 @@
+// Writes progress to a settings file in an endless loop until it is killed, reporting on
+// standard output each write that returned:
+//   "T <n>\n" after a transaction set "round" = n, "cas5" = n, "xp" = n / 2, "zbran" = "w<n>" and
+//             "swordsPole" = [n, -n] in one commit;
+//   "S <n>\n" after a single write of "single" = n.
+// It continues from the "round" stored in the file, so successive runs keep counting up.
+// Usage: prefs_crash_child <settings file>
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs_array.h"
+
+#include <cstdio>
+#include <string>
+
+#include <sys/prctl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+void Report(char kind, int n) {
+    char line[32];
+    const int len = std::snprintf(line, sizeof line, "%c %d\n", kind, n);
+    // One write() per line, below the pipe's atomic size: a line is either whole or absent.
+    if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(len)) != len) _exit(3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ridge;
+    if (argc != 2) return 2;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
+    Log::SetConsoleLevel(LogLevel::Error);
+    if (!Prefs::Open(argv[1])) return 4;
+    int n = Prefs::GetInt("round");
+    // A bound in case the parent never kills us.
+    for (int i = 0; i < 2'000'000; ++i) {
+        ++n;
+        {
+            Prefs::Transaction round;
+            Prefs::SetInt("round", n);
+            Prefs::SetInt("cas5", n);
+            Prefs::SetFloat("xp", static_cast<float>(n) / 2.0f);
+            Prefs::SetString("zbran", "w" + std::to_string(n));
+            const std::int32_t owned[] = {n, -n};
+            PrefsArray::SetIntArray("swordsPole", owned);
+            if (!round.Commit()) return 5;
+        }
+        Report('T', n);
+        Prefs::SetInt("single", n);
+        Report('S', n);
+    }
+    return 0;
+}
