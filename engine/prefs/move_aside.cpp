@@ -61,8 +61,10 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
         const std::filesystem::path target = AsideName(file, now, attempt);
         std::error_code ec;
         // A companion left by an earlier move under this name would be mixed up with ours.
-        if (std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(target, "-wal"), ec)) ||
-            std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(target, "-shm"), ec)))
+        if (std::filesystem::exists(
+                std::filesystem::symlink_status(WithSuffix(target, "-wal"), ec)) ||
+            std::filesystem::exists(
+                std::filesystem::symlink_status(WithSuffix(target, "-shm"), ec)))
             continue;
         const RenameResult moved = RenameNoReplace(file, target, error);
         if (moved == RenameResult::TargetExists) continue;

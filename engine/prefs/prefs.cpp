@@ -75,19 +75,26 @@ State& S() {
 
 const char* TypeName(PrefsType type) {
     switch (type) {
-        case PrefsType::None: return "nothing";
-        case PrefsType::Int: return "an int";
-        case PrefsType::Float: return "a float";
-        case PrefsType::String: return "a string";
+        case PrefsType::None:
+            return "nothing";
+        case PrefsType::Int:
+            return "an int";
+        case PrefsType::Float:
+            return "a float";
+        case PrefsType::String:
+            return "a string";
     }
     return "?";
 }
 
 PrefsType TypeOfValue(const StoredValue& v) {
     switch (v.index()) {
-        case 0: return PrefsType::Int;
-        case 1: return PrefsType::Float;
-        default: return PrefsType::String;
+        case 0:
+            return PrefsType::Int;
+        case 1:
+            return PrefsType::Float;
+        default:
+            return PrefsType::String;
     }
 }
 
@@ -105,9 +112,10 @@ T Read(std::string_view key, T defaultValue, PrefsType wanted) {
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     if (s.typeWarned.find(key) == s.typeWarned.end()) {
         s.typeWarned.emplace(key);
-        Log::Warn("prefs: '{}' holds {} ({}) but was read as {}; returning the default (logged once "
-                  "per key)",
-                  key, TypeName(TypeOfValue(it->second)), Describe(it->second), TypeName(wanted));
+        Log::Warn(
+            "prefs: '{}' holds {} ({}) but was read as {}; returning the default (logged once "
+            "per key)",
+            key, TypeName(TypeOfValue(it->second)), Describe(it->second), TypeName(wanted));
     }
     return defaultValue;
 }
@@ -119,9 +127,10 @@ void ReportSaveFailure(std::string_view what) {
         return;
     }
     s.failing = true;
-    Log::Error("prefs: cannot save {} to '{}': {}; the game goes on with the values in memory and "
-               "saves them with the next write that succeeds",
-               what, s.file.string(), s.store.LastError());
+    Log::Error(
+        "prefs: cannot save {} to '{}': {}; the game goes on with the values in memory and "
+        "saves them with the next write that succeeds",
+        what, s.file.string(), s.store.LastError());
 }
 
 void ReportSaveRecovered(std::size_t caughtUp) {
@@ -152,13 +161,15 @@ bool Flush() {
     const bool single = count == 1 && !s.pendingClear;
     bool ok = single || s.store.Begin();
     if (ok && s.pendingClear) ok = s.store.EraseAll();
-    for (auto it = s.pendingKeys.begin(); ok && it != s.pendingKeys.end(); ++it) ok = SaveKey(*it);
+    for (auto it = s.pendingKeys.begin(); ok && it != s.pendingKeys.end(); ++it)
+        ok = SaveKey(*it);
     if (ok && !single) ok = s.store.Commit();
     if (!ok) {
         s.store.Rollback();
-        ReportSaveFailure(s.pendingClear ? fmt::format("the removal of every key and {} change(s)", count)
-                          : single       ? fmt::format("'{}'", *s.pendingKeys.begin())
-                                         : fmt::format("{} change(s) in one commit", count));
+        ReportSaveFailure(s.pendingClear
+                              ? fmt::format("the removal of every key and {} change(s)", count)
+                          : single ? fmt::format("'{}'", *s.pendingKeys.begin())
+                                   : fmt::format("{} change(s) in one commit", count));
         return false;
     }
     s.pendingKeys.clear();
@@ -189,9 +200,10 @@ void NoteUnopened(std::string_view key) {
     State& s = S();
     if (s.opened || s.warnedUnopened) return;
     s.warnedUnopened = true;
-    Log::Warn("prefs: '{}' was written before the settings store was opened; it lives in memory "
-              "only",
-              key);
+    Log::Warn(
+        "prefs: '{}' was written before the settings store was opened; it lives in memory "
+        "only",
+        key);
 }
 
 void Write(std::string_view key, StoredValue value) {
@@ -233,10 +245,12 @@ void RollbackTopLevel() {
 void EndLevelsAbove(std::size_t depth) {
     State& s = S();
     if (s.levels.size() <= depth) return;
-    Log::Error("prefs: a transaction ended while {} transaction(s) inside it were still open; their "
-               "changes are undone",
-               s.levels.size() - depth);
-    while (s.levels.size() > depth) RollbackTopLevel();
+    Log::Error(
+        "prefs: a transaction ended while {} transaction(s) inside it were still open; their "
+        "changes are undone",
+        s.levels.size() - depth);
+    while (s.levels.size() > depth)
+        RollbackTopLevel();
 }
 
 bool ExistsAsFile(const std::filesystem::path& file, bool& isOther) {
@@ -254,9 +268,10 @@ bool OpenFile(const std::filesystem::path& file) {
         bool isOther = false;
         const bool existed = ExistsAsFile(file, isOther);
         if (isOther) {
-            Log::Error("prefs: '{}' exists but is not a file; settings live in memory for this run "
-                       "and are not saved",
-                       name);
+            Log::Error(
+                "prefs: '{}' exists but is not a file; settings live in memory for this run "
+                "and are not saved",
+                name);
             return false;
         }
         auto result = s.store.Open(name, existed);
@@ -267,40 +282,44 @@ bool OpenFile(const std::filesystem::path& file) {
                     s.values.insert_or_assign(std::move(key), std::move(value));
                 },
                 [&](const std::string& key, const std::string& why) {
-                    Log::Warn("prefs: '{}': ignoring the stored setting '{}': {}; it reads as "
-                              "absent until written again",
-                              name, key, why);
+                    Log::Warn(
+                        "prefs: '{}': ignoring the stored setting '{}': {}; it reads as "
+                        "absent until written again",
+                        name, key, why);
                 });
             if (loaded) break;
-            result = {existed ? OpenStatus::Damaged : OpenStatus::Unavailable,
-                      s.store.LastError()};
+            result = {existed ? OpenStatus::Damaged : OpenStatus::Unavailable, s.store.LastError()};
             s.values.clear();
             s.store.Close();
         }
         if (result.status == OpenStatus::Unavailable || attempt == 1) {
-            Log::Error("prefs: cannot use the settings file '{}': {}; settings live in memory for "
-                       "this run and are not saved",
-                       name, result.message);
+            Log::Error(
+                "prefs: cannot use the settings file '{}': {}; settings live in memory for "
+                "this run and are not saved",
+                name, result.message);
             return false;
         }
         std::string error;
         const auto aside = prefs_detail::MoveAside(file, error);
         if (aside.empty()) {
-            Log::Error("prefs: the settings file '{}' is damaged ({}) and could not be moved aside "
-                       "({}); it is left as it is and settings live in memory for this run",
-                       name, result.message, error);
+            Log::Error(
+                "prefs: the settings file '{}' is damaged ({}) and could not be moved aside "
+                "({}); it is left as it is and settings live in memory for this run",
+                name, result.message, error);
             return false;
         }
-        Log::Error("prefs: the settings file '{}' is damaged ({}); it was moved aside as '{}' and "
-                   "the game starts with fresh settings",
-                   name, result.message, aside.string());
+        Log::Error(
+            "prefs: the settings file '{}' is damaged ({}); it was moved aside as '{}' and "
+            "the game starts with fresh settings",
+            name, result.message, aside.string());
     }
     s.readOnly = s.store.IsReadOnly();
     if (s.readOnly) {
         s.failing = true;  // every write will fail; this line says it once
-        Log::Warn("prefs: the settings file '{}' is read-only; changes made in this run are kept in "
-                  "memory only",
-                  name);
+        Log::Warn(
+            "prefs: the settings file '{}' is read-only; changes made in this run are kept in "
+            "memory only",
+            name);
         return false;
     }
     Log::Info("prefs: {} setting(s) loaded from '{}'", s.values.size(), name);
@@ -337,9 +356,10 @@ bool Prefs::Open(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            Log::Error("prefs: cannot create the folder '{}' for the settings file: {}; settings "
-                       "live in memory for this run and are not saved",
-                       folder.string(), ec.message());
+            Log::Error(
+                "prefs: cannot create the folder '{}' for the settings file: {}; settings "
+                "live in memory for this run and are not saved",
+                folder.string(), ec.message());
             return false;
         }
     }
@@ -354,21 +374,25 @@ void Prefs::OpenInMemory() {
     // An in-memory database keeps the same code path (statements, commits) as a file.
     const auto result = s.store.Open(":memory:", false);
     if (result.status != OpenStatus::Ok)
-        Log::Warn("prefs: in-memory database unavailable ({}); using the map alone", result.message);
+        Log::Warn("prefs: in-memory database unavailable ({}); using the map alone",
+                  result.message);
 }
 
 void Prefs::Close() {
     State& s = S();
     if (!s.levels.empty()) {
-        Log::Error("prefs: the store was closed with {} transaction(s) open; their changes are "
-                   "undone",
-                   s.levels.size());
-        while (!s.levels.empty()) RollbackTopLevel();
+        Log::Error(
+            "prefs: the store was closed with {} transaction(s) open; their changes are "
+            "undone",
+            s.levels.size());
+        while (!s.levels.empty())
+            RollbackTopLevel();
     }
     Flush();
     s.store.Close();
     ResetState();
     s.opened = false;
+    s.warnedUnopened = false;
 }
 
 bool Prefs::IsPersistent() {
@@ -400,7 +424,8 @@ PrefsType Prefs::TypeOf(std::string_view key) {
 std::vector<std::string> Prefs::Keys() {
     std::vector<std::string> keys;
     keys.reserve(S().values.size());
-    for (const auto& [key, value] : S().values) keys.push_back(key);
+    for (const auto& [key, value] : S().values)
+        keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -409,9 +434,10 @@ void Prefs::SetInt(std::string_view key, int value) { Write(key, std::int32_t{va
 
 void Prefs::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Error("prefs: SetFloat('{}', {}) refused: a setting must be a finite number; the key "
-                   "keeps its value",
-                   key, value);
+        Log::Error(
+            "prefs: SetFloat('{}', {}) refused: a setting must be a finite number; the key "
+            "keeps its value",
+            key, value);
         return;
     }
     Write(key, value);
@@ -452,7 +478,8 @@ bool LevelAlive(std::uint64_t id, std::size_t depth) {
 }  // namespace
 
 Prefs::Transaction::Transaction()
-    : id_(S().nextTransactionId++), depth_(S().levels.size() + 1),
+    : id_(S().nextTransactionId++),
+      depth_(S().levels.size() + 1),
       uncaughtAtStart_(std::uncaught_exceptions()) {
     State& s = S();
     s.levels.push_back({id_, s.undo.size(), s.pendingKeys, s.pendingClear});
@@ -466,8 +493,9 @@ bool Prefs::Transaction::Commit() {
     }
     done_ = true;
     if (!LevelAlive(id_, depth_)) {
-        Log::Error("prefs: Transaction::Commit() came too late: the store was closed or an outer "
-                   "transaction ended first, and this one's changes were undone then");
+        Log::Error(
+            "prefs: Transaction::Commit() came too late: the store was closed or an outer "
+            "transaction ended first, and this one's changes were undone then");
         return false;
     }
     EndLevelsAbove(depth_);

@@ -97,6 +97,7 @@ public:
     /// Removes every key.
     static void DeleteAll();
 
+    /// Groups writes into one atomic commit (declared below).
     class Transaction;
 };
 
@@ -110,7 +111,9 @@ public:
 /// transactions must end before outer ones (automatic for transactions on the stack).
 class Prefs::Transaction {
 public:
+    /// Begins a transaction, nested inside the one already open if any.
     Transaction();
+    /// Undoes the transaction's writes unless Commit() ran.
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -15,7 +15,8 @@ constexpr std::string_view kAlphabet =
 /// Value of a Base64 character, or -1 for a character outside the standard alphabet.
 constexpr std::array<int, 256> MakeDecodeTable() {
     std::array<int, 256> table{};
-    for (int& v : table) v = -1;
+    for (int& v : table)
+        v = -1;
     for (std::size_t i = 0; i < kAlphabet.size(); ++i)
         table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
     return table;
@@ -70,7 +71,8 @@ std::string PrefsArray::Encode(std::span<const std::int32_t> values) {
     bytes.push_back(kIntArrayType);
     for (const std::int32_t value : values) {
         const auto u = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(u >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(u >> shift));
     }
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
@@ -96,18 +98,20 @@ std::optional<std::vector<std::int32_t>> PrefsArray::Decode(std::string_view tex
         return std::nullopt;
     }
     if (bytes[0] != kIntArrayType) {
-        Fail(error, fmt::format("type byte is {}, an integer array has {}", bytes[0], kIntArrayType));
+        Fail(error,
+             fmt::format("type byte is {}, an integer array has {}", bytes[0], kIntArrayType));
         return std::nullopt;
     }
     if ((bytes.size() - 1) % 4 != 0) {
-        Fail(error, fmt::format("{} element byte(s) do not make whole 4-byte integers",
-                                bytes.size() - 1));
+        Fail(error,
+             fmt::format("{} element byte(s) do not make whole 4-byte integers", bytes.size() - 1));
         return std::nullopt;
     }
     std::vector<std::int32_t> values((bytes.size() - 1) / 4);
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::uint32_t u = 0;
-        for (std::size_t b = 0; b < 4; ++b) u |= std::uint32_t{bytes[1 + i * 4 + b]} << (8 * b);
+        for (std::size_t b = 0; b < 4; ++b)
+            u |= std::uint32_t{bytes[1 + i * 4 + b]} << (8 * b);
         values[i] = static_cast<std::int32_t>(u);  // two's complement (guaranteed since C++20)
     }
     return values;
@@ -126,7 +130,8 @@ std::vector<std::int32_t> PrefsArray::GetIntArray(std::string_view key) {
     std::string error;
     auto values = Decode(text, &error);
     if (!values) {
-        Log::Warn("prefs: '{}' does not hold an integer array ({}); reading it as empty", key, error);
+        Log::Warn("prefs: '{}' does not hold an integer array ({}); reading it as empty", key,
+                  error);
         return {};
     }
     return std::move(*values);

@@ -15,7 +15,8 @@ namespace {
 /// A seeded ownership array: `key.length` flags, 1 at the `owned` indexes.
 void SeedOwnership(IntArrayKey key, std::initializer_list<int> owned) {
     std::vector<std::int32_t> flags(static_cast<std::size_t>(key.length), 0);
-    for (const int i : owned) flags.at(static_cast<std::size_t>(i)) = 1;
+    for (const int i : owned)
+        flags.at(static_cast<std::size_t>(i)) = 1;
     saved::Set(key, flags);
 }
 
@@ -25,7 +26,8 @@ bool SeedFirstRun() {
     if (saved::Has(keys::ad)) return false;
     Prefs::Transaction seeding;
     saved::Set(keys::ad, 0);
-    for (int n = keys::kFirstLevel; n <= keys::kLastLevel; ++n) saved::Set(keys::StarsOfLevel(n), 0);
+    for (int n = keys::kFirstLevel; n <= keys::kLastLevel; ++n)
+        saved::Set(keys::StarsOfLevel(n), 0);
     for (int n = keys::kFirstLevel; n <= keys::kLastLevel; ++n)
         saved::Set(keys::TimeOfLevel(n), keys::kNeverCompleted);
 
@@ -100,7 +102,8 @@ LevelEndSaved SaveLevelEnd(int levelNumber, int stars, int seconds, MaxLevelRule
     }
     if (rule == MaxLevelRule::Advance && levelNumber >= saved::Get(keys::maxlevel)) {
         // A hand-edited level number at the top of the range must not overflow.
-        const int next = levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber;
+        const int next =
+            levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber;
         saved::Set(keys::maxlevel, next);
         result.maxlevel = true;
     }

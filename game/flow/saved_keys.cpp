@@ -83,13 +83,13 @@ void Set(IntArrayKey key, std::span<const std::int32_t> values) {
 
 int ReadInRange(IntKey key, int min, int max, OutOfRange policy) {
     if (min > max)
-        throw IndexOutOfRange(fmt::format("saved key '{}': empty range {}..{} asked for", key.name,
-                                          min, max));
+        throw IndexOutOfRange(
+            fmt::format("saved key '{}': empty range {}..{} asked for", key.name, min, max));
     const int value = Get(key);
     if (value >= min && value <= max) return value;
     const int replacement = policy == OutOfRange::UseMin ? min : (value < min ? min : max);
-    Log::Warn("saved key '{}' holds {}, outside the valid {}..{}; using {} instead", key.name, value,
-              min, max, replacement);
+    Log::Warn("saved key '{}' holds {}, outside the valid {}..{}; using {} instead", key.name,
+              value, min, max, replacement);
     return replacement;
 }
 

@@ -80,24 +80,35 @@ inline constexpr IntKey gun{"gun"};
 inline constexpr IntKey dmg{"dmg"};
 /// Extra damage of the equipped bow. Seeded 0.
 inline constexpr IntKey dmgLuk{"dmgLuk"};
-/// Ownership flags (1 = owned) per bow, sword, mace, axe, gun, ship and crew-member index.
+/// Ownership flag (1 = owned) per bow index, 17 bows. Seeded with bow 0 owned.
 inline constexpr IntArrayKey bowsPole{"bowsPole", 17};
+/// Ownership flag per sword index, 52 swords. Seeded with swords 0 and 46 owned.
 inline constexpr IntArrayKey swordsPole{"swordsPole", 52};
+/// Ownership flag per mace index, 40 maces. Seeded with mace 0 owned.
 inline constexpr IntArrayKey macesPole{"macesPole", 40};
+/// Ownership flag per axe index, 30 axes. Seeded with axe 0 owned.
 inline constexpr IntArrayKey axesPole{"axesPole", 30};
+/// Ownership flag per gun index, 2 guns. Seeded with gun 0 owned.
 inline constexpr IntArrayKey gunsPole{"gunsPole", 2};
+/// Ownership flag per ship index, 8 ships. Seeded with ship 0 owned.
 inline constexpr IntArrayKey shipsPole{"shipsPole", 8};
+/// Ownership flag per crew-member index, 30 crew members. Seeded with member 0 owned.
 inline constexpr IntArrayKey piratesPole{"piratesPole", 30};
-/// Ammunition carried: throwing stars, arrows, red arrows, bullets. Seeded 0.
+/// Throwing stars carried. Seeded 0.
 inline constexpr IntKey shurikens{"shurikens"};
+/// Arrows carried. Seeded 0.
 inline constexpr IntKey arrows{"arrows"};
+/// Red arrows carried. Seeded 0.
 inline constexpr IntKey arrowsRed{"arrowsRed"};
+/// Bullets carried. Seeded 0.
 inline constexpr IntKey bullets{"bullets"};
 /// Index of the selected ship. Seeded 0.
 inline constexpr IntKey indexLode{"indexLode"};
-/// Hit points, speed and cannon-ball damage of the selected ship. Seeded 150, 10, 40.
+/// Hit points of the selected ship. Seeded 150.
 inline constexpr IntKey shipLife{"shipLife"};
+/// Speed of the selected ship. Seeded 10.
 inline constexpr IntKey shipSpeed{"shipSpeed"};
+/// Cannon-ball damage of the selected ship. Seeded 40.
 inline constexpr IntKey shipDamage{"shipDamage"};
 /// Cannon reload time of the selected ship, in seconds. Seeded 2.
 inline constexpr FloatKey shipFireRate{"shipFireRate"};
@@ -107,8 +118,9 @@ inline constexpr FloatKey shipFireRate{"shipFireRate"};
 inline constexpr FloatKey Music{"Music"};
 /// Volume of every other sound, 0..1. Seeded 1.
 inline constexpr FloatKey Sound{"Sound"};
-/// Vertical and horizontal camera sensitivity. Seeded 1.3.
+/// Vertical camera sensitivity. Seeded 1.3.
 inline constexpr FloatKey VerticalFreeLook{"VerticalFreeLook"};
+/// Horizontal camera sensitivity. Seeded 1.3.
 inline constexpr FloatKey HorizontalFreeLook{"HorizontalFreeLook"};
 /// View distance: far clipping distance of the main camera, in metres. Seeded 100.
 inline constexpr FloatKey dohled{"dohled"};
@@ -138,11 +150,13 @@ inline constexpr IntKey tutorial{"tutorial"};
 inline constexpr IntKey TutorialNoob{"TutorialNoob"};
 /// Running number of developer screenshots.
 inline constexpr IntKey number{"number"};
-/// Promotion-banner state: initialised (1), shown for a second (1), entry shown last, and a
-/// counter 0, 1, 2 advanced at each start.
+/// 1 once the promotion banner's state has been initialised.
 inline constexpr IntKey Updatedelet{"Updatedelet"};
+/// 1 once the promotion banner has been shown for a second.
 inline constexpr IntKey poutac{"poutac"};
+/// Promotion-banner entry shown last.
 inline constexpr IntKey index{"index"};
+/// Promotion-banner counter 0, 1, 2, advanced at each start.
 inline constexpr IntKey indexNahoda{"indexNahoda"};
 /// An old banner key the banner removes when it initialises.
 inline constexpr IntKey Updatedelete{"Updatedelete"};
@@ -154,20 +168,26 @@ IntKey Vypnout(int entry);
 
 namespace saved {
 
-/// Value of a key; `defaultValue` when it is absent (or holds another type, which is logged).
+/// Integer under the key; `defaultValue` when absent (or of another type, which is logged).
 int Get(IntKey key, int defaultValue = 0);
+/// Float under the key; `defaultValue` when absent (or of another type, which is logged).
 float Get(FloatKey key, float defaultValue = 0.0f);
+/// String under the key; `defaultValue` when absent (or of another type, which is logged).
 std::string Get(StringKey key, std::string_view defaultValue = {});
 /// The array under the key; empty when absent or malformed.
 std::vector<std::int32_t> Get(IntArrayKey key);
 
-/// Stores a value under a key and saves it at once.
+/// Stores an integer under the key and saves it at once.
 void Set(IntKey key, int value);
+/// Stores a float under the key and saves it at once (NaN and infinities are refused).
 void Set(FloatKey key, float value);
+/// Stores a string under the key and saves it at once.
 void Set(StringKey key, std::string_view value);
+/// Stores the whole array under the key and saves it at once.
 void Set(IntArrayKey key, std::span<const std::int32_t> values);
 /// An integer key never takes a fractional value by accident.
 void Set(IntKey key, float value) = delete;
+/// An integer key never takes a fractional value by accident.
 void Set(IntKey key, double value) = delete;
 
 /// True when the key holds a value.

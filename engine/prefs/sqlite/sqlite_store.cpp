@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 #include <limits>
+#include <system_error>
 
 namespace ridge::prefs_sqlite {
 namespace {
@@ -23,10 +23,12 @@ bool IsDamageCode(int code) {
         case SQLITE_FORMAT:
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-        case SQLITE_AUTH: return true;
+        case SQLITE_AUTH:
+            return true;
         case SQLITE_IOERR:
             return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -41,7 +43,8 @@ OpenResult SqliteStore::OpenFailure(int code, bool fileExisted) {
     lastError_ = message;
     Close();
     OpenResult result;
-    result.status = fileExisted && IsDamageCode(code) ? OpenStatus::Damaged : OpenStatus::Unavailable;
+    result.status =
+        fileExisted && IsDamageCode(code) ? OpenStatus::Damaged : OpenStatus::Unavailable;
     result.message = message;
     return result;
 }
@@ -69,8 +72,9 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     Close();
     lastError_.clear();
     lastCode_ = 0;
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         // The file is write-protected: read it as it is, and let every write fail.
@@ -122,9 +126,9 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     if (rc != SQLITE_DONE) return OpenFailure(rc, fileExisted);
     hasTable_ = !found.empty();
     if (hasTable_ && found != "key (key), type, value")
-        return Damaged("its prefs table has the columns " + found +
-                           " instead of key (key), type, value",
-                       fileExisted);
+        return Damaged(
+            "its prefs table has the columns " + found + " instead of key (key), type, value",
+            fileExisted);
     KeepJournalOnClose(false);
     if (readOnly_) return {};
 
@@ -211,7 +215,8 @@ bool SqliteStore::LoadAll(
     if (rc != SQLITE_OK) return Fail(rc);
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        std::string key(keyText ? keyText : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
         const sqlite3_int64 type = sqlite3_column_int64(select, 1);
         const int storage = sqlite3_column_type(select, 2);
         if (type == static_cast<int>(StoredType::Int)) {
@@ -241,8 +246,8 @@ bool SqliteStore::LoadAll(
                                 static_cast<std::size_t>(sqlite3_column_bytes(select, 2))));
             }
         } else {
-            bad(key, "unknown type code " + std::to_string(type) +
-                         " (valid: 1 int, 2 float, 3 string)");
+            bad(key,
+                "unknown type code " + std::to_string(type) + " (valid: 1 int, 2 float, 3 string)");
         }
     }
     const bool ok = rc == SQLITE_DONE;

@@ -4,7 +4,8 @@
 ///
 /// One table holds every setting:
 ///
-///     CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID
+///     CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT
+///     ROWID
 ///
 /// `type` is 1 for a 32-bit integer (value INTEGER), 2 for a 32-bit float (value REAL: a float
 /// widens to a double exactly, so the float reads back bit for bit) and 3 for UTF-8 text
@@ -32,7 +33,8 @@ enum class OpenStatus {
     Ok,           ///< the file is open for reading and writing
     Damaged,      ///< the file exists but is not a readable settings store (garbage, corrupt pages,
                   ///< foreign schema, cannot be opened); it should be moved aside
-    Unavailable,  ///< the store cannot be used right now (locked, read-only or full disk, no memory)
+    Unavailable,  ///< the store cannot be used right now (locked, read-only or full disk, no
+                  ///< memory)
 };
 
 /// Outcome of SqliteStore::Open: the status and, unless Ok, SQLite's explanation.

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {

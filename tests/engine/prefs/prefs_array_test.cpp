@@ -1,8 +1,8 @@
 // Integer arrays under one key: the exact stored text, and what a malformed text reads as.
 
+#include "engine/prefs/prefs_array.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/prefs_array.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST(PrefsArrayCodec, RandomArraysRoundTrip) {
                                                       std::numeric_limits<std::int32_t>::max());
     for (int length = 0; length < 60; ++length) {
         std::vector<std::int32_t> values(static_cast<std::size_t>(length));
-        for (auto& v : values) v = value(random);
+        for (auto& v : values)
+            v = value(random);
         const std::string text = PrefsArray::Encode(values);
         EXPECT_EQ(text.size(), (1 + 4 * values.size() + 2) / 3 * 4);
         EXPECT_EQ(PrefsArray::Decode(text), values) << text;
@@ -56,18 +57,18 @@ struct Malformed {
 TEST(PrefsArrayCodec, MalformedTextIsRejectedWithAReason) {
     const Malformed cases[] = {
         {"", "no type byte"},
-        {"AQEAAAAAAAA", "not a multiple of 4"},     // padding missing
-        {"AQEAAAAAAAAA=", "not a multiple of 4"},   // padding too long
-        {"AgEAAAA=", "type byte is 2"},             // not an integer array
-        {"AQEA", "do not make whole"},              // 1 type byte + 2 element bytes
-        {"AQEAAA==", "do not make whole"},          // 1 + 3
-        {"AQ=A", "not Base64"},                     // padding inside
+        {"AQEAAAAAAAA", "not a multiple of 4"},    // padding missing
+        {"AQEAAAAAAAAA=", "not a multiple of 4"},  // padding too long
+        {"AgEAAAA=", "type byte is 2"},            // not an integer array
+        {"AQEA", "do not make whole"},             // 1 type byte + 2 element bytes
+        {"AQEAAA==", "do not make whole"},         // 1 + 3
+        {"AQ=A", "not Base64"},                    // padding inside
         {"A===", "not Base64"},
-        {"AQEAAAAA AAA", "not Base64"},             // whitespace
+        {"AQEAAAAA AAA", "not Base64"},  // whitespace
         {"AQEAAAAA\nAAA", "not Base64"},
-        {"AQEA-AAAAAAA", "not Base64"},             // URL-safe alphabet
+        {"AQEA-AAAAAAA", "not Base64"},  // URL-safe alphabet
         {std::string("AQ\0=", 4), "not Base64"},
-        {"AR==", "unused bits"},                    // non-canonical padding bits
+        {"AR==", "unused bits"},  // non-canonical padding bits
         {"Af////9=", "unused bits"},
         {"plain text", "not a multiple of 4"},
     };

@@ -28,7 +28,8 @@ std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& dir) 
 void WriteValidStore(const std::filesystem::path& file) {
     ASSERT_TRUE(Prefs::Open(file));
     Prefs::Transaction t;
-    for (int i = 0; i < 400; ++i) Prefs::SetString("key" + std::to_string(i), std::string(40, 'v'));
+    for (int i = 0; i < 400; ++i)
+        Prefs::SetString("key" + std::to_string(i), std::string(40, 'v'));
     t.Commit();
     Prefs::Close();
 }
@@ -43,7 +44,8 @@ TEST(PrefsCorrupt, DamagedFileIsMovedAsideAndTheStoreStartsFresh) {
         {"text garbage",
          [](const auto& f) {
              std::string text;
-             for (int i = 0; i < 100; ++i) text += "this is not a settings file\n";
+             for (int i = 0; i < 100; ++i)
+                 text += "this is not a settings file\n";
              test::WriteFile(f, text);
          }},
         {"zeros", [](const auto& f) { test::WriteFile(f, std::string(8192, '\0')); }},
@@ -58,13 +60,15 @@ TEST(PrefsCorrupt, DamagedFileIsMovedAsideAndTheStoreStartsFresh) {
              WriteValidStore(f);
              std::string bytes = test::ReadFile(f);
              ASSERT_GT(bytes.size(), 3u * 4096u);
-             for (std::size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xa5);
+             for (std::size_t i = 4096; i < 2 * 4096; ++i)
+                 bytes[i] = static_cast<char>(0xa5);
              test::WriteFile(f, bytes);
          }},
         {"someone else's table",
          [](const auto& f) {
              test::RawDb raw(f);
-             raw.Exec("CREATE TABLE prefs (name TEXT, score REAL); INSERT INTO prefs VALUES ('a', 1)");
+             raw.Exec(
+                 "CREATE TABLE prefs (name TEXT, score REAL); INSERT INTO prefs VALUES ('a', 1)");
          }},
     };
     for (const Damage& damage : damages) {
@@ -121,7 +125,8 @@ TEST(PrefsCorrupt, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     const auto aside = AsideFiles(dir.Path());
     ASSERT_EQ(aside.size(), 3u);
     std::vector<std::string> contents;
-    for (const auto& p : aside) contents.push_back(test::ReadFile(p));
+    for (const auto& p : aside)
+        contents.push_back(test::ReadFile(p));
     std::sort(contents.begin(), contents.end());
     EXPECT_TRUE(contents == (std::vector<std::string>{first, second, third}))
         << "an earlier copy was overwritten";

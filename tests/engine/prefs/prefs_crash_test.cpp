@@ -83,7 +83,8 @@ TEST(PrefsCrash, KilledWriterLeavesIntactFileWithEveryReportedWrite) {
         // The single write after each round: reported ones are there, and it is never ahead.
         const int single = Prefs::GetInt("single");
         EXPECT_GE(single, reports.lastSingle);
-        EXPECT_TRUE(single == round || single == round - 1) << "single " << single << ", round " << round;
+        EXPECT_TRUE(single == round || single == round - 1)
+            << "single " << single << ", round " << round;
         Prefs::Close();
         stored = round;
     }

@@ -139,12 +139,12 @@ int RunUnprivileged(const std::function<bool()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-#define CHILD_CHECK(cond)                                                      \
-    do {                                                                       \
-        if (!(cond)) {                                                         \
+#define CHILD_CHECK(cond)                                                                 \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ok = false;                                                        \
-        }                                                                      \
+            ok = false;                                                                   \
+        }                                                                                 \
     } while (false)
 
 class PrefsReadOnly : public ::testing::Test {

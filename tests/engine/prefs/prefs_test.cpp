@@ -1,9 +1,9 @@
 // The settings store's contract: typed values, defaults, wrong-type reads, persistence of every
 // write at once, the file's format, and transactions.
 
+#include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/prefs/prefs.h"
 #include "tests/engine/prefs/prefs_test_support.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +42,26 @@ TEST_F(PrefsFile, AbsentKeysReadAsZeroOrTheGivenDefault) {
 }
 
 TEST_F(PrefsFile, ValuesOfEveryTypeSurviveAReopenExactly) {
-    const int ints[] = {0, 1, -1, 999999, std::numeric_limits<int>::min(),
-                        std::numeric_limits<int>::max()};
-    const float floats[] = {0.0f, -0.0f, 0.4f, 1.3f, 1.0f / 3.0f, 1e-45f /* smallest denormal */,
-                            std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max(), 16777217.0f};
-    const std::string strings[] = {"", "mec", "Příliš žluťoučký kůň 🐎",
-                                   std::string("nul\0inside", 10), "'); DROP TABLE prefs; --",
+    const int ints[] = {
+        0, 1, -1, 999999, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const float floats[] = {0.0f,
+                            -0.0f,
+                            0.4f,
+                            1.3f,
+                            1.0f / 3.0f,
+                            1e-45f /* smallest denormal */,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            16777217.0f};
+    const std::string strings[] = {"",
+                                   "mec",
+                                   "Příliš žluťoučký kůň 🐎",
+                                   std::string("nul\0inside", 10),
+                                   "'); DROP TABLE prefs; --",
                                    std::string(10000, 'x')};
-    for (std::size_t i = 0; i < std::size(ints); ++i) Prefs::SetInt("i" + std::to_string(i), ints[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        Prefs::SetInt("i" + std::to_string(i), ints[i]);
     for (std::size_t i = 0; i < std::size(floats); ++i)
         Prefs::SetFloat("f" + std::to_string(i), floats[i]);
     for (std::size_t i = 0; i < std::size(strings); ++i)
@@ -101,9 +112,9 @@ TEST_F(PrefsFile, AWriteReplacesTheTypeOfAKey) {
 
 TEST_F(PrefsFile, NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue) {
     Prefs::SetFloat("Music", 0.4f);
-    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
         LogCapture log;
         Prefs::SetFloat("Music", bad);
         EXPECT_EQ(log.Count("SetFloat('Music'", LogLevel::Error), 1);
@@ -149,8 +160,9 @@ TEST_F(PrefsFile, TheFileIsAPlainTypedTableInWalMode) {
     rows[0].pop_back();  // SQLite prints the value rounded, e.g. "0.400000005960464"
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Music", "2", "real"}));
     // Stored as the float's exact value, so it reads back as the same float.
-    EXPECT_EQ(raw.Scalar("SELECT value = 0.4000000059604644775390625 FROM prefs WHERE key = 'Music'"),
-              "1");
+    EXPECT_EQ(
+        raw.Scalar("SELECT value = 0.4000000059604644775390625 FROM prefs WHERE key = 'Music'"),
+        "1");
     EXPECT_EQ(rows[1], (std::vector<std::string>{"gold", "1", "integer", "20"}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"zbran", "3", "text", "mec"}));
 }
@@ -159,10 +171,11 @@ TEST_F(PrefsFile, HandEditedRowsThatDoNotFitTheirTypeReadAsAbsent) {
     Prefs::Close();
     {
         test::RawDb raw(file_);
-        raw.Exec("INSERT INTO prefs VALUES ('textInt', 1, 'abc'), ('hugeInt', 1, 1099511627776), "
-                 "('realInt', 1, 2.5), ('textFloat', 2, 'x'), ('hugeFloat', 2, 1e300), "
-                 "('blobString', 3, x'00ff'), ('unknownType', 9, 1), "
-                 "('intAsFloat', 2, 3), ('good', 1, 7)");
+        raw.Exec(
+            "INSERT INTO prefs VALUES ('textInt', 1, 'abc'), ('hugeInt', 1, 1099511627776), "
+            "('realInt', 1, 2.5), ('textFloat', 2, 'x'), ('hugeFloat', 2, 1e300), "
+            "('blobString', 3, x'00ff'), ('unknownType', 9, 1), "
+            "('intAsFloat', 2, 3), ('good', 1, 7)");
     }
     LogCapture log;
     ASSERT_TRUE(Prefs::Open(file_));
