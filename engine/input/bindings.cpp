@@ -21,11 +21,13 @@ struct BindingError {
 
 [[noreturn]] void Fail(std::string what) { throw BindingError{std::move(what)}; }
 
-void CheckFields(const json& entry, const std::string& where, const std::set<std::string>& allowed) {
+void CheckFields(const json& entry, const std::string& where,
+                 const std::set<std::string>& allowed) {
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!allowed.contains(it.key())) {
             std::string list;
-            for (const auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
+            for (const auto& a : allowed)
+                list += (list.empty() ? "" : ", ") + a;
             Fail(fmt::format("{}: unknown field '{}' (valid: {})", where, it.key(), list));
         }
 }
@@ -61,7 +63,8 @@ std::vector<E> ListOf(const json& entry, const char* field, FromName fromName, c
     std::vector<E> out;
     auto it = entry.find(field);
     if (it == entry.end()) return out;
-    if (!it->is_array()) Fail(fmt::format("{}: '{}' must be a list of {} names", where, field, kind));
+    if (!it->is_array())
+        Fail(fmt::format("{}: '{}' must be a list of {} names", where, field, kind));
     for (const auto& v : *it) {
         if (!v.is_string()) Fail(fmt::format("{}: '{}' must hold {} names", where, field, kind));
         auto parsed = fromName(v.template get<std::string>());
@@ -85,7 +88,8 @@ AxisBinding ParseAxis(const json& entry, const std::string& where) {
     const bool hasPad = entry.contains("gamepadAxis");
     const bool hasMouse = entry.contains("mouse");
     if (int(hasKeys) + int(hasPad) + int(hasMouse) != 1)
-        Fail(at + ": give exactly one source: 'negative'/'positive' keys, 'gamepadAxis' or 'mouse'");
+        Fail(at +
+             ": give exactly one source: 'negative'/'positive' keys, 'gamepadAxis' or 'mouse'");
     if (hasKeys) {
         a.source = AxisSource::Keys;
         a.negative = ListOf<Key>(entry, "negative", KeyFromName, "key", at);
@@ -94,8 +98,9 @@ AxisBinding ParseAxis(const json& entry, const std::string& where) {
         const auto& v = entry["gamepadAxis"];
         auto axis = v.is_string() ? GamepadAxisFromName(v.get<std::string>()) : std::nullopt;
         if (!axis)
-            Fail(at + ": 'gamepadAxis' must be one of LeftX, LeftY, RightX, RightY, LeftTrigger, "
-                      "RightTrigger");
+            Fail(at +
+                 ": 'gamepadAxis' must be one of LeftX, LeftY, RightX, RightY, LeftTrigger, "
+                 "RightTrigger");
         a.source = AxisSource::GamepadAxis;
         a.gamepadAxis = *axis;
         a.sensitivity = 1;
@@ -103,10 +108,14 @@ AxisBinding ParseAxis(const json& entry, const std::string& where) {
     } else {
         const auto& v = entry["mouse"];
         const std::string m = v.is_string() ? v.get<std::string>() : "";
-        if (m == "X") a.source = AxisSource::MouseX;
-        else if (m == "Y") a.source = AxisSource::MouseY;
-        else if (m == "Wheel") a.source = AxisSource::MouseWheel;
-        else Fail(at + ": 'mouse' must be \"X\", \"Y\" or \"Wheel\"");
+        if (m == "X")
+            a.source = AxisSource::MouseX;
+        else if (m == "Y")
+            a.source = AxisSource::MouseY;
+        else if (m == "Wheel")
+            a.source = AxisSource::MouseWheel;
+        else
+            Fail(at + ": 'mouse' must be \"X\", \"Y\" or \"Wheel\"");
         a.sensitivity = 0.1f;
         a.dead = 0;
     }
@@ -134,7 +143,8 @@ ButtonBinding ParseButton(const json& entry, const std::string& where) {
 template <typename E, typename NameFn>
 json Names(const std::vector<E>& list, NameFn name) {
     json out = json::array();
-    for (E e : list) out.push_back(std::string(name(e)));
+    for (E e : list)
+        out.push_back(std::string(name(e)));
     return out;
 }
 
@@ -202,8 +212,9 @@ bool InputBindings::Parse(std::string_view text, std::string_view source, std::s
             for (std::size_t i = 0; i < it->size(); ++i) {
                 ButtonBinding b = ParseButton((*it)[i], fmt::format("buttons[{}]", i));
                 if (!seen.insert(b.name).second)
-                    Fail(fmt::format("buttons[{}]: a second button named '{}' (names must be unique)",
-                                     i, b.name));
+                    Fail(fmt::format(
+                        "buttons[{}]: a second button named '{}' (names must be unique)", i,
+                        b.name));
                 parsed.buttons.push_back(std::move(b));
             }
         }
@@ -241,10 +252,18 @@ std::string InputBindings::ToJson() const {
                 e["gravity"] = a.gravity;
                 e["snap"] = a.snap;
                 break;
-            case AxisSource::GamepadAxis: e["gamepadAxis"] = GamepadAxisName(a.gamepadAxis); break;
-            case AxisSource::MouseX: e["mouse"] = "X"; break;
-            case AxisSource::MouseY: e["mouse"] = "Y"; break;
-            case AxisSource::MouseWheel: e["mouse"] = "Wheel"; break;
+            case AxisSource::GamepadAxis:
+                e["gamepadAxis"] = GamepadAxisName(a.gamepadAxis);
+                break;
+            case AxisSource::MouseX:
+                e["mouse"] = "X";
+                break;
+            case AxisSource::MouseY:
+                e["mouse"] = "Y";
+                break;
+            case AxisSource::MouseWheel:
+                e["mouse"] = "Wheel";
+                break;
         }
         e["sensitivity"] = a.sensitivity;
         e["dead"] = a.dead;
@@ -281,7 +300,8 @@ bool InputBindings::Save(const std::filesystem::path& file, std::string* error) 
 }
 
 bool InputBindings::HasAxis(std::string_view name) const {
-    return std::any_of(axes.begin(), axes.end(), [&](const AxisBinding& a) { return a.name == name; });
+    return std::any_of(axes.begin(), axes.end(),
+                       [&](const AxisBinding& a) { return a.name == name; });
 }
 
 bool InputBindings::HasButton(std::string_view name) const {

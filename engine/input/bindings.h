@@ -40,7 +40,8 @@ struct AxisBinding {
     /// Keys that push the value towards −1 / +1 (source Keys).
     std::vector<Key> negative;
     std::vector<Key> positive;
-    /// Stick or trigger (source GamepadAxis). Sticks get a radial dead zone over both of their axes.
+    /// Stick or trigger (source GamepadAxis). Sticks get a radial dead zone over both of their
+    /// axes.
     GamepadAxis gamepadAxis = GamepadAxis::LeftX;
     /// Keys: speed in units per second at which the value falls back to 0 when no key is held.
     float gravity = 3;

@@ -199,11 +199,12 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
                     Expect(w, 5, "pad axis <GamepadAxis> <value>");
                     auto axis = GamepadAxisFromName(w[3]);
                     if (!axis)
-                        Fail(fmt::format("'{}' is no gamepad axis (LeftX, LeftY, RightX, RightY, "
-                                         "LeftTrigger, RightTrigger)",
-                                         w[3]));
-                    cmd.event = InputEvent::PadAxis(kScriptPad, *axis,
-                                                    NumberOf(w[4], -1, 1, "axis value"));
+                        Fail(
+                            fmt::format("'{}' is no gamepad axis (LeftX, LeftY, RightX, RightY, "
+                                        "LeftTrigger, RightTrigger)",
+                                        w[3]));
+                    cmd.event =
+                        InputEvent::PadAxis(kScriptPad, *axis, NumberOf(w[4], -1, 1, "axis value"));
                     parsed.push_back(cmd);
                 } else {
                     Expect(w, 4, "pad down|up <GamepadButton>");
@@ -215,9 +216,10 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
                              InputEvent::PadButtonUp(kScriptPad, *button));
                 }
             } else {
-                Fail(fmt::format("unknown command '{}' (valid: key, button, axis, mouse, wheel, "
-                                 "touch, pad)",
-                                 verb));
+                Fail(
+                    fmt::format("unknown command '{}' (valid: key, button, axis, mouse, wheel, "
+                                "touch, pad)",
+                                verb));
             }
         }
     } catch (const ScriptError& e) {
@@ -225,8 +227,9 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
         return false;
     }
     // Taps put their release one frame later; keep everything in frame order, file order within.
-    std::stable_sort(parsed.begin(), parsed.end(),
-                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        parsed.begin(), parsed.end(),
+        [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
     commands_ = std::move(parsed);
     return true;
 }

@@ -17,7 +17,8 @@ using ControlKey = std::pair<int, std::int64_t>;
 std::optional<ControlKey> ControlOf(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::KeyDown:
-        case InputEventType::KeyUp: return ControlKey{1, static_cast<std::int64_t>(e.key)};
+        case InputEventType::KeyUp:
+            return ControlKey{1, static_cast<std::int64_t>(e.key)};
         case InputEventType::MouseButtonDown:
         case InputEventType::MouseButtonUp:
             return ControlKey{2, static_cast<std::int64_t>(e.mouseButton)};
@@ -27,8 +28,10 @@ std::optional<ControlKey> ControlOf(const InputEvent& e) {
                                      static_cast<std::int64_t>(e.gamepadButton)};
         case InputEventType::TouchDown:
         case InputEventType::TouchMove:
-        case InputEventType::TouchUp: return ControlKey{4, e.finger};
-        default: return std::nullopt;
+        case InputEventType::TouchUp:
+            return ControlKey{4, e.finger};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -82,7 +85,8 @@ void InputSystem::SetBindings(InputBindings bindings) {
         auto it = buttons_.find(b.name);
         fresh[b.name] = it != buttons_.end() ? it->second : ButtonState{};
     }
-    for (const std::string& name : scriptButtons_) fresh[name];
+    for (const std::string& name : scriptButtons_)
+        fresh[name];
     buttons_ = std::move(fresh);
 }
 
@@ -105,10 +109,14 @@ void InputSystem::RunScriptFrame() {
                 scriptButtons_.insert(c.name);
                 buttons_[c.name];
                 break;
-            case ScriptCommand::Kind::ButtonRelease: scriptButtons_.erase(c.name); break;
+            case ScriptCommand::Kind::ButtonRelease:
+                scriptButtons_.erase(c.name);
+                break;
             case ScriptCommand::Kind::AxisValue:
-                if (c.value == 0) scriptAxes_.erase(c.name);
-                else scriptAxes_[c.name] = c.value;
+                if (c.value == 0)
+                    scriptAxes_.erase(c.name);
+                else
+                    scriptAxes_[c.name] = c.value;
                 break;
         }
     }
@@ -118,13 +126,15 @@ void InputSystem::RunScriptFrame() {
 void InputSystem::ReleaseAll() {
     keys_.reset();
     mouse_.reset();
-    for (auto& [id, pad] : pads_) pad.held.reset();
+    for (auto& [id, pad] : pads_)
+        pad.held.reset();
 }
 
 void InputSystem::Apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::KeyDown:
-            if (e.key != Key::None && e.key < Key::Count) keys_.set(static_cast<std::size_t>(e.key));
+            if (e.key != Key::None && e.key < Key::Count)
+                keys_.set(static_cast<std::size_t>(e.key));
             break;
         case InputEventType::KeyUp:
             if (e.key != Key::None && e.key < Key::Count)
@@ -149,7 +159,9 @@ void InputSystem::Apply(const InputEvent& e) {
             if (mouse_.test(static_cast<std::size_t>(MouseButton::Left)))
                 pointerEvents_.push_back({kMousePointer, PointerPhase::Move, e.position});
             break;
-        case InputEventType::MouseWheel: wheel_ += e.delta; break;
+        case InputEventType::MouseWheel:
+            wheel_ += e.delta;
+            break;
         case InputEventType::TouchDown: {
             if (fingers_.contains(e.finger)) break;
             fingers_[e.finger] = Touch{e.finger, e.position, {0, 0}, PointerPhase::Down};
@@ -173,8 +185,12 @@ void InputSystem::Apply(const InputEvent& e) {
             pointerEvents_.push_back({e.finger, PointerPhase::Up, e.position});
             break;
         }
-        case InputEventType::GamepadConnected: pads_[e.device]; break;
-        case InputEventType::GamepadDisconnected: pads_.erase(e.device); break;
+        case InputEventType::GamepadConnected:
+            pads_[e.device];
+            break;
+        case InputEventType::GamepadDisconnected:
+            pads_.erase(e.device);
+            break;
         case InputEventType::GamepadButtonDown:
         case InputEventType::GamepadButtonUp:
             if (e.gamepadButton < GamepadButton::Count)
@@ -189,7 +205,9 @@ void InputSystem::Apply(const InputEvent& e) {
         case InputEventType::ScreenResized:
             if (e.position.x >= 1 && e.position.y >= 1) screenSize_ = e.position;
             break;
-        case InputEventType::FocusLost: ReleaseAll(); break;
+        case InputEventType::FocusLost:
+            ReleaseAll();
+            break;
     }
 }
 
@@ -197,8 +215,10 @@ void InputSystem::OnInput() {
     ++frame_;
     keysPrev_ = keys_;
     mousePrev_ = mouse_;
-    for (auto& [id, pad] : pads_) pad.prev = pad.held;
-    for (auto& [name, b] : buttons_) b.prev = b.held;
+    for (auto& [id, pad] : pads_)
+        pad.prev = pad.held;
+    for (auto& [name, b] : buttons_)
+        b.prev = b.held;
     mouseDelta_ = {0, 0};
     wheel_ = {0, 0};
     pointerEvents_.clear();
@@ -238,9 +258,11 @@ void InputSystem::OnInput() {
     }
 
     touches_.clear();
-    for (const auto& [id, t] : fingers_) touches_.push_back(t);
+    for (const auto& [id, t] : fingers_)
+        touches_.push_back(t);
 
-    for (auto& [name, b] : buttons_) b.held = scriptButtons_.contains(name);
+    for (auto& [name, b] : buttons_)
+        b.held = scriptButtons_.contains(name);
     for (const ButtonBinding& binding : bindings_.buttons)
         if (ButtonSourceHeld(binding)) buttons_[binding.name].held = true;
 
@@ -300,9 +322,12 @@ float InputSystem::PadValue(const AxisBinding& b) const {
         float v = 0;
         if (IsStick(b.gamepadAxis)) {
             // Radial dead zone over the stick's two axes, rescaled so the edge still reads 1.
-            const bool left = b.gamepadAxis == GamepadAxis::LeftX || b.gamepadAxis == GamepadAxis::LeftY;
-            const float x = pad.axes[static_cast<std::size_t>(left ? GamepadAxis::LeftX : GamepadAxis::RightX)];
-            const float y = pad.axes[static_cast<std::size_t>(left ? GamepadAxis::LeftY : GamepadAxis::RightY)];
+            const bool left =
+                b.gamepadAxis == GamepadAxis::LeftX || b.gamepadAxis == GamepadAxis::LeftY;
+            const float x =
+                pad.axes[static_cast<std::size_t>(left ? GamepadAxis::LeftX : GamepadAxis::RightX)];
+            const float y =
+                pad.axes[static_cast<std::size_t>(left ? GamepadAxis::LeftY : GamepadAxis::RightY)];
             const float m = std::sqrt(x * x + y * y);
             if (m > b.dead) {
                 const float scaled = std::min(1.0f, (m - b.dead) / (1.0f - b.dead));
@@ -325,10 +350,18 @@ float InputSystem::BindingValue(std::size_t index, bool raw) const {
             v = raw ? KeyTarget(b) : axisValues_[index];
             if (!raw && std::fabs(v) < b.dead) v = 0;
             break;
-        case AxisSource::GamepadAxis: v = PadValue(b) * b.sensitivity; break;
-        case AxisSource::MouseX: v = mouseDelta_.x * b.sensitivity; break;
-        case AxisSource::MouseY: v = -mouseDelta_.y * b.sensitivity; break;
-        case AxisSource::MouseWheel: v = wheel_.y * b.sensitivity; break;
+        case AxisSource::GamepadAxis:
+            v = PadValue(b) * b.sensitivity;
+            break;
+        case AxisSource::MouseX:
+            v = mouseDelta_.x * b.sensitivity;
+            break;
+        case AxisSource::MouseY:
+            v = -mouseDelta_.y * b.sensitivity;
+            break;
+        case AxisSource::MouseWheel:
+            v = wheel_.y * b.sensitivity;
+            break;
     }
     if (b.source != AxisSource::Keys && b.source != AxisSource::GamepadAxis &&
         std::fabs(v) < b.dead)
@@ -390,7 +423,8 @@ bool InputSystem::ButtonReleased(std::string_view name) const {
 
 std::vector<int> InputSystem::Gamepads() const {
     std::vector<int> ids;
-    for (const auto& [id, pad] : pads_) ids.push_back(id);
+    for (const auto& [id, pad] : pads_)
+        ids.push_back(id);
     return ids;
 }
 
@@ -399,8 +433,10 @@ void InputSystem::ReportUnknown(std::string_view kind, std::string_view name) co
     std::string known;
     if (kind == "axis") {
         std::set<std::string> names;
-        for (const AxisBinding& a : bindings_.axes) names.insert(a.name);
-        for (const auto& n : names) known += (known.empty() ? "" : ", ") + ("'" + n + "'");
+        for (const AxisBinding& a : bindings_.axes)
+            names.insert(a.name);
+        for (const auto& n : names)
+            known += (known.empty() ? "" : ", ") + ("'" + n + "'");
     } else {
         for (const ButtonBinding& b : bindings_.buttons)
             known += (known.empty() ? "" : ", ") + ("'" + b.name + "'");
@@ -419,8 +455,10 @@ InputSystem& InstallInput(World& world) {
     std::error_code ec;
     bool loaded = false;
     if (std::filesystem::exists(user, ec)) {
-        if (bindings.Load(user, &error)) loaded = true;
-        else Log::Error("input: the saved bindings are ignored: {}", error);
+        if (bindings.Load(user, &error))
+            loaded = true;
+        else
+            Log::Error("input: the saved bindings are ignored: {}", error);
     }
     if (!loaded) {
         const std::filesystem::path shipped = paths::ResolveContent("input/bindings.json", &error);

@@ -19,13 +19,13 @@ bool SameName(std::string_view a, std::string_view b) {
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {RIDGE_KEY_LIST(RIDGE_KEY_NAME)};
 #undef RIDGE_KEY_NAME
 
-constexpr std::array<std::string_view, kMouseButtonCount> kMouseButtonNames = {
-    "Left", "Middle", "Right", "X1", "X2"};
+constexpr std::array<std::string_view, kMouseButtonCount> kMouseButtonNames = {"Left", "Middle",
+                                                                               "Right", "X1", "X2"};
 
 constexpr std::array<std::string_view, kGamepadButtonCount> kGamepadButtonNames = {
-    "South",      "East",       "West",         "North",         "Back",
-    "Guide",      "Start",      "LeftStick",    "RightStick",    "LeftShoulder",
-    "RightShoulder", "DpadUp",  "DpadDown",     "DpadLeft",      "DpadRight"};
+    "South",         "East",   "West",      "North",      "Back",
+    "Guide",         "Start",  "LeftStick", "RightStick", "LeftShoulder",
+    "RightShoulder", "DpadUp", "DpadDown",  "DpadLeft",   "DpadRight"};
 
 constexpr std::array<std::string_view, kGamepadAxisCount> kGamepadAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};

@@ -11,6 +11,7 @@
 namespace ridge {
 
 // X(member, "name in files")
+// clang-format off
 #define RIDGE_KEY_LIST(X)                                                                       \
     X(None, "None")                                                                             \
     X(A, "A") X(B, "B") X(C, "C") X(D, "D") X(E, "E") X(F, "F") X(G, "G") X(H, "H") X(I, "I")    \
@@ -37,9 +38,10 @@ namespace ridge {
     X(KeypadPlus, "KeypadPlus") X(KeypadMinus, "KeypadMinus")                                    \
     X(KeypadMultiply, "KeypadMultiply") X(KeypadDivide, "KeypadDivide")                          \
     X(KeypadPeriod, "KeypadPeriod")
+// clang-format on
 
 #define RIDGE_KEY_MEMBER(member, name) member,
-/// A keyboard key, by its position on a US layout as the backend reports it.
+/// A keyboard key by what it types on the player's layout (letters, digits) or its name.
 enum class Key : std::uint16_t { RIDGE_KEY_LIST(RIDGE_KEY_MEMBER) Count };
 #undef RIDGE_KEY_MEMBER
 
@@ -73,7 +75,15 @@ inline constexpr std::size_t kGamepadButtonCount = static_cast<std::size_t>(Game
 
 /// A gamepad axis. Sticks are −1..1 with +x right and +y up (pushed away from the player);
 /// triggers are 0..1.
-enum class GamepadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class GamepadAxis : std::uint8_t {
+    LeftX,
+    LeftY,
+    RightX,
+    RightY,
+    LeftTrigger,
+    RightTrigger,
+    Count
+};
 inline constexpr std::size_t kGamepadAxisCount = static_cast<std::size_t>(GamepadAxis::Count);
 
 /// The name of a key as written in files ("LeftShift", "A", "0").

@@ -42,9 +42,10 @@ ScreenRect TouchControl::PixelRect(Vec2 screen) const {
 void TouchControl::SetScreenRect(const ScreenRect& pixels) {
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y) || !std::isfinite(pixels.width) ||
         !std::isfinite(pixels.height) || pixels.width < 0 || pixels.height < 0) {
-        Log::Error("touch control '{}' on '{}': SetScreenRect({}, {}, {}, {}) refused (finite "
-                   "position and a size of 0 or more are valid)",
-                   name, entity().name, pixels.x, pixels.y, pixels.width, pixels.height);
+        Log::Error(
+            "touch control '{}' on '{}': SetScreenRect({}, {}, {}, {}) refused (finite "
+            "position and a size of 0 or more are valid)",
+            name, entity().name, pixels.x, pixels.y, pixels.width, pixels.height);
         return;
     }
     layoutRect_ = pixels;
@@ -56,9 +57,10 @@ void TouchControl::OnEnable() {
     TouchControlsSystem* system = world().System<TouchControlsSystem>();
     if (!system) {
         if (!warned_)
-            Log::Error("touch control '{}' on '{}' does nothing: the world has no touch-controls "
-                       "system (call InstallTouchControls at start-up)",
-                       name, entity().name);
+            Log::Error(
+                "touch control '{}' on '{}' does nothing: the world has no touch-controls "
+                "system (call InstallTouchControls at start-up)",
+                name, entity().name);
         warned_ = true;
         return;
     }
@@ -188,7 +190,8 @@ void TouchControlsSystem::OnInput() {
     std::vector<TouchControl*> live;
     for (const auto& r : controls_)
         if (TouchControl* c = r.Get()) live.push_back(c);
-    for (TouchControl* c : live) c->BeginFrame();
+    for (TouchControl* c : live)
+        c->BeginFrame();
 
     if (input) {
         for (const PointerEvent& e : input->PointerEvents()) {
@@ -197,7 +200,8 @@ void TouchControlsSystem::OnInput() {
                     down_.insert(e.id);
                     TouchControl* best = nullptr;
                     for (TouchControl* c : live)
-                        if (c->visible && !c->pointer_ && c->PixelRect(screen).Contains(e.position) &&
+                        if (c->visible && !c->pointer_ &&
+                            c->PixelRect(screen).Contains(e.position) &&
                             (!best || c->depth >= best->depth))
                             best = c;
                     if (best) best->Take(e.id, e.position);
@@ -225,7 +229,8 @@ void TouchControlsSystem::OnInput() {
             }
         }
     }
-    for (TouchControl* c : live) c->EndFrame(screen);
+    for (TouchControl* c : live)
+        c->EndFrame(screen);
 }
 
 template <typename F>

@@ -12,33 +12,55 @@ namespace {
 
 std::optional<MouseButton> MouseButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_X1: return MouseButton::X1;
-        case SDL_BUTTON_X2: return MouseButton::X2;
-        default: return std::nullopt;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_X1:
+            return MouseButton::X1;
+        case SDL_BUTTON_X2:
+            return MouseButton::X2;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<GamepadButton> PadButtonFromSdl(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
-        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
-        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
-        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
-        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
-        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DpadRight;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -46,15 +68,20 @@ std::optional<GamepadButton> PadButtonFromSdl(Uint8 button) {
 std::optional<std::pair<GamepadAxis, float>> PadAxisFromSdl(Uint8 axis, Sint16 raw) {
     const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return std::pair{GamepadAxis::LeftX, v};
-        case SDL_CONTROLLER_AXIS_LEFTY: return std::pair{GamepadAxis::LeftY, -v};
-        case SDL_CONTROLLER_AXIS_RIGHTX: return std::pair{GamepadAxis::RightX, v};
-        case SDL_CONTROLLER_AXIS_RIGHTY: return std::pair{GamepadAxis::RightY, -v};
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return std::pair{GamepadAxis::LeftX, v};
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return std::pair{GamepadAxis::LeftY, -v};
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return std::pair{GamepadAxis::RightX, v};
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return std::pair{GamepadAxis::RightY, -v};
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
             return std::pair{GamepadAxis::LeftTrigger, std::max(0.0f, v)};
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
             return std::pair{GamepadAxis::RightTrigger, std::max(0.0f, v)};
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -70,50 +97,94 @@ Key KeyFromSdlKeycode(std::int32_t code) {
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
         return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDLK_KP_1));
     switch (code) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;  // a device's back key counts as Escape
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_INSERT: return Key::Insert;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        case SDLK_CAPSLOCK: return Key::CapsLock;
-        case SDLK_PAUSE: return Key::Pause;
-        case SDLK_PRINTSCREEN: return Key::PrintScreen;
-        case SDLK_MINUS: return Key::Minus;
-        case SDLK_EQUALS: return Key::Equals;
-        case SDLK_LEFTBRACKET: return Key::LeftBracket;
-        case SDLK_RIGHTBRACKET: return Key::RightBracket;
-        case SDLK_SEMICOLON: return Key::Semicolon;
-        case SDLK_QUOTE: return Key::Quote;
-        case SDLK_COMMA: return Key::Comma;
-        case SDLK_PERIOD: return Key::Period;
-        case SDLK_SLASH: return Key::Slash;
-        case SDLK_BACKSLASH: return Key::Backslash;
-        case SDLK_BACKQUOTE: return Key::Backquote;
-        case SDLK_KP_0: return Key::Keypad0;
-        case SDLK_KP_ENTER: return Key::KeypadEnter;
-        case SDLK_KP_PLUS: return Key::KeypadPlus;
-        case SDLK_KP_MINUS: return Key::KeypadMinus;
-        case SDLK_KP_MULTIPLY: return Key::KeypadMultiply;
-        case SDLK_KP_DIVIDE: return Key::KeypadDivide;
-        case SDLK_KP_PERIOD: return Key::KeypadPeriod;
-        default: return Key::None;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a device's back key counts as Escape
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_CAPSLOCK:
+            return Key::CapsLock;
+        case SDLK_PAUSE:
+            return Key::Pause;
+        case SDLK_PRINTSCREEN:
+            return Key::PrintScreen;
+        case SDLK_MINUS:
+            return Key::Minus;
+        case SDLK_EQUALS:
+            return Key::Equals;
+        case SDLK_LEFTBRACKET:
+            return Key::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return Key::RightBracket;
+        case SDLK_SEMICOLON:
+            return Key::Semicolon;
+        case SDLK_QUOTE:
+            return Key::Quote;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_PERIOD:
+            return Key::Period;
+        case SDLK_SLASH:
+            return Key::Slash;
+        case SDLK_BACKSLASH:
+            return Key::Backslash;
+        case SDLK_BACKQUOTE:
+            return Key::Backquote;
+        case SDLK_KP_0:
+            return Key::Keypad0;
+        case SDLK_KP_ENTER:
+            return Key::KeypadEnter;
+        case SDLK_KP_PLUS:
+            return Key::KeypadPlus;
+        case SDLK_KP_MINUS:
+            return Key::KeypadMinus;
+        case SDLK_KP_MULTIPLY:
+            return Key::KeypadMultiply;
+        case SDLK_KP_DIVIDE:
+            return Key::KeypadDivide;
+        case SDLK_KP_PERIOD:
+            return Key::KeypadPeriod;
+        default:
+            return Key::None;
     }
 }
 
@@ -175,9 +246,11 @@ std::vector<InputEvent> TranslateSdlEvent(const SDL_Event& e, Vec2 drawable, flo
                 out.push_back(InputEvent::PadAxis(e.caxis.which, a->first, a->second));
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back(InputEvent::LostFocus());
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                out.push_back(InputEvent::LostFocus());
             break;
-        default: break;
+        default:
+            break;
     }
     return out;
 }
@@ -185,7 +258,8 @@ std::vector<InputEvent> TranslateSdlEvent(const SDL_Event& e, Vec2 drawable, flo
 SdlInputBridge::SdlInputBridge(InputSystem& input) : input_(input) {}
 
 SdlInputBridge::~SdlInputBridge() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    for (auto& [id, pad] : pads_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
 }
 
 void SdlInputBridge::OpenConnectedGamepads() {
@@ -196,8 +270,8 @@ void SdlInputBridge::OpenConnectedGamepads() {
 bool SdlInputBridge::AddMappingsFile(const std::filesystem::path& file, std::string* error) {
     if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
         if (error)
-            *error = fmt::format("{}: controller mappings not read: {}", file.string(),
-                                 SDL_GetError());
+            *error =
+                fmt::format("{}: controller mappings not read: {}", file.string(), SDL_GetError());
         return false;
     }
     return true;
@@ -224,7 +298,8 @@ void SdlInputBridge::Open(int deviceIndex) {
         return;
     }
     pads_[id] = pad;
-    Log::Info("input: gamepad connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+    Log::Info("input: gamepad connected: {}",
+              SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
     input_.PushEvent(InputEvent::PadConnected(id));
 }
 
@@ -238,8 +313,12 @@ void SdlInputBridge::Close(int instanceId) {
 
 bool SdlInputBridge::Forward(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
-        case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            Open(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Close(e.cdevice.which);
+            return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int dw = e.window.data1, dh = e.window.data2;
@@ -249,10 +328,12 @@ bool SdlInputBridge::Forward(const SDL_Event& e) {
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     const std::vector<InputEvent> events = TranslateSdlEvent(e, drawable_, pixelsPerPoint_);
-    for (const InputEvent& ev : events) input_.PushEvent(ev);
+    for (const InputEvent& ev : events)
+        input_.PushEvent(ev);
     return !events.empty();
 }
 
