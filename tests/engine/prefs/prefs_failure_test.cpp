@@ -147,7 +147,7 @@ int RunUnprivileged(const std::function<bool()>& body) {
         }                                                                                 \
     } while (false)
 
-class PrefsReadOnly : public ::testing::Test {
+class PrefsUnprivileged : public ::testing::Test {
 protected:
     void SetUp() override {
         // Readable by everybody, writable by nobody but root.
@@ -173,7 +173,7 @@ protected:
     std::filesystem::path file_ = dir_ / "settings.sqlite3";
 };
 
-TEST_F(PrefsReadOnly, ReadOnlyFileIsReadAndChangesStayInMemory) {
+TEST_F(PrefsUnprivileged, ReadOnlyFileIsReadAndChangesStayInMemory) {
     ASSERT_TRUE(Prefs::Open(file_));
     Prefs::SetInt("gold", 7);
     Prefs::SetString("zbran", "sekera");
@@ -199,7 +199,7 @@ TEST_F(PrefsReadOnly, ReadOnlyFileIsReadAndChangesStayInMemory) {
     EXPECT_TRUE(test::ReadFile(file_) == before) << "the read-only file was changed";
 }
 
-TEST_F(PrefsReadOnly, DamagedFileThatCannotBeMovedIsLeftAlone) {
+TEST_F(PrefsUnprivileged, DamagedFileThatCannotBeMovedIsLeftAlone) {
     const std::string garbage(3000, '\x5a');
     test::WriteFile(file_, garbage);
     Protect();
@@ -218,6 +218,37 @@ TEST_F(PrefsReadOnly, DamagedFileThatCannotBeMovedIsLeftAlone) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(PrefsUnprivileged, UnreadableFileIsMovedAsideAndTheStoreStartsFresh) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    Prefs::SetInt("gold", 7);
+    Prefs::Close();
+    const std::string before = test::ReadFile(file_);
+    // Nobody may read the file, but the folder is open to all.
+    std::filesystem::permissions(file_, std::filesystem::perms::none);
+    std::filesystem::permissions(dir_.Path(), std::filesystem::perms::all);
+
+    Check(RunUnprivileged([&] {
+        bool ok = true;
+        LogCapture log;
+        CHILD_CHECK(Prefs::Open(file_));
+        CHILD_CHECK(log.Count("moved aside as", LogLevel::Error) == 1);
+        CHILD_CHECK(Prefs::Keys().empty());
+        Prefs::SetInt("gold", 1);
+        Prefs::Close();
+        CHILD_CHECK(Prefs::Open(file_));
+        CHILD_CHECK(Prefs::GetInt("gold") == 1);
+        Prefs::Close();
+        return ok;
+    }));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        if (entry.path().filename().string().find(".corrupt-") == std::string::npos) continue;
+        ++aside;
+        EXPECT_TRUE(test::ReadFile(entry.path()) == before) << "the moved file was changed";
+    }
+    EXPECT_EQ(aside, 1);
 }
 
 }  // namespace
