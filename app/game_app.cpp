@@ -4,6 +4,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 
 #include <chrono>
 #include <csignal>
@@ -28,6 +29,7 @@ int RunGame(const AppOptions& options) {
     Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
+    Prefs::OpenDefault();
     World world;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -39,6 +41,7 @@ int RunGame(const AppOptions& options) {
     for (std::int64_t i = 0; i < frames && !gStop; ++i) world.Frame(kHeadlessFrame);
     Log::Info("ridgeblade: {} frames, {:.2f} s of game time", world.time().frameCount,
               world.time().time);
+    Prefs::Close();
     return 0;
 }
 
