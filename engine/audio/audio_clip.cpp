@@ -1,0 +1,76 @@
+#include "engine/audio/audio_clip.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ridge {
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
+                                                  std::vector<float> interleaved,
+                                                  std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "audio clip '" + name + "': " + why;
+        return std::shared_ptr<AudioClip>{};
+    };
+    if (sampleRate <= 0 || sampleRate > 384000)
+        return fail("sample rate " + std::to_string(sampleRate) + " Hz is outside 1..384000");
+    if (channels < 1 || channels > 2)
+        return fail(std::to_string(channels) + " channels; a clip has 1 or 2");
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->sampleRate_ = sampleRate;
+    clip->channels_ = channels;
+    clip->frames_ = static_cast<std::int64_t>(interleaved.size()) / channels;
+    interleaved.resize(static_cast<std::size_t>(clip->frames_) *
+                       static_cast<std::size_t>(channels));
+    // Non-finite samples would poison every mix they reach.
+    for (float& s : interleaved)
+        if (!std::isfinite(s)) s = 0;
+    clip->samples_ = std::move(interleaved);
+    return clip;
+}
+
+float AudioClip::Sample(std::int64_t frame, int channel) const {
+    if (frame < 0 || frame >= frames_ || channel < 0 || channel >= channels_) return 0;
+    return samples_[static_cast<std::size_t>(frame * channels_ + channel)];
+}
+
+AudioClipPtr LoadAudioClipFile(const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "audio file '" + file.string() + "': " + why;
+        return AudioClipPtr{};
+    };
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sf) return fail(sf_strerror(nullptr));
+    if (info.channels < 1 || info.samplerate <= 0 || info.frames < 0) {
+        sf_close(sf);
+        return fail("unsupported layout (" + std::to_string(info.channels) + " channels, " +
+                    std::to_string(info.samplerate) + " Hz)");
+    }
+    std::vector<float> raw(static_cast<std::size_t>(info.frames) *
+                           static_cast<std::size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(sf, raw.data(), info.frames);
+    sf_close(sf);
+    if (got < 0) return fail("decoding failed");
+    const int kept = std::min(info.channels, 2);
+    std::vector<float> samples;
+    if (kept == info.channels) {
+        raw.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(kept));
+        samples = std::move(raw);
+    } else {
+        samples.reserve(static_cast<std::size_t>(got) * static_cast<std::size_t>(kept));
+        for (sf_count_t f = 0; f < got; ++f)
+            for (int c = 0; c < kept; ++c)
+                samples.push_back(raw[static_cast<std::size_t>(f * info.channels + c)]);
+    }
+    std::string why;
+    auto clip = AudioClip::FromSamples(file.stem().string(), info.samplerate, kept,
+                                       std::move(samples), &why);
+    if (!clip) return fail(why);
+    return clip;
+}
+
+}  // namespace ridge

@@ -1,0 +1,159 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace ridge {
+namespace {
+
+constexpr const char* kExtensions[] = {".wav", ".ogg", ".flac"};
+
+// A clip name is a plain file name: no folders, no way out of the clip directories.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;
+    return name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::filesystem::path ExecutableDirectory() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path GeneratedAudioDirectory() {
+    std::error_code ec;
+    for (auto dir = ExecutableDirectory(); !dir.empty() && dir != dir.parent_path();
+         dir = dir.parent_path()) {
+        auto candidate = dir / "content-generated" / "audio";
+        if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+    if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+    if (auto generated = GeneratedAudioDirectory(); !generated.empty())
+        clipDirectories.push_back(generated);
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::SetMasterVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        Log::Error("master volume {} refused: it must be a number in 0..1", volume);
+        return;
+    }
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+AudioClipPtr AudioSystem::Clip(std::string_view name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (missing_.contains(name)) return nullptr;
+    if (!IsPlainName(name)) {
+        Log::Error(
+            "audio clip name '{}' refused: a clip is named by its file name without "
+            "folders or extension",
+            name);
+        missing_.emplace(name);
+        return nullptr;
+    }
+    std::vector<std::filesystem::path> candidates;
+    for (const auto& dir : clipDirectories)
+        for (const char* ext : kExtensions)
+            candidates.push_back(dir / (std::string(name) + ext));
+    for (const char* ext : kExtensions) {
+        auto p = paths::ResolveContent("audio/" + std::string(name) + ext);
+        if (!p.empty()) candidates.push_back(p);
+    }
+    std::error_code ec;
+    for (const auto& file : candidates) {
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        std::string error;
+        AudioClipPtr clip = LoadAudioClipFile(file, &error);
+        if (!clip) {
+            Log::Error("{}", error);
+            break;
+        }
+        clips_.emplace(std::string(name), clip);
+        return clip;
+    }
+    std::string where;
+    for (const auto& dir : clipDirectories)
+        where += dir.string() + ", ";
+    Log::Error("audio clip '{}' not found: looked in {}content/audio/ for .wav, .ogg and .flac",
+               name, where);
+    missing_.emplace(name);
+    return nullptr;
+}
+
+void AudioSystem::AddClip(const AudioClipPtr& clip) {
+    if (!clip) return;
+    missing_.erase(clip->name());
+    clips_[clip->name()] = clip;
+}
+
+AudioListener* AudioSystem::listener() const {
+    for (const auto& l : listeners_)
+        if (AudioListener* p = l.Get()) return p;
+    return nullptr;
+}
+
+std::vector<AudioSource*> AudioSystem::Sources() const {
+    std::vector<AudioSource*> out;
+    for (const auto& r : sources_)
+        if (AudioSource* s = r.Get()) out.push_back(s);
+    return out;
+}
+
+void AudioSystem::Register(AudioSource& source) {
+    for (const auto& r : sources_)
+        if (r.Get() == &source) return;
+    sources_.emplace_back(&source);
+}
+
+void AudioSystem::Unregister(AudioSource& source) {
+    std::erase_if(sources_, [&](const Ref<AudioSource>& r) { return r.Get() == &source || !r; });
+}
+
+void AudioSystem::OnInput() {
+    // Audio runs on real time: a paused game (time scale 0) keeps its music going.
+    World* w = World::Current();
+    const double dt = w ? w->time().unscaledDeltaTime : 0.0;
+    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    // Copy: advancing may stop sources, which never unregisters them, but stay safe anyway.
+    auto sources = sources_;
+    for (auto& r : sources)
+        if (AudioSource* s = r.Get()) s->Advance(dt);
+}
+
+void AudioSystem::OnEndOfFrame() {
+    if (AudioListener* l = listener())
+        backend_->SetListener(l->transform().position(), l->transform().rotation());
+    auto sources = sources_;
+    for (auto& r : sources)
+        if (AudioSource* s = r.Get()) s->Sync();
+}
+
+AudioSystem& InstallAudio(World& world, AudioOutput output) {
+    if (AudioSystem* existing = world.System<AudioSystem>()) return *existing;
+    std::unique_ptr<AudioBackend> backend;
+    if (output == AudioOutput::Device) {
+        std::string error;
+        backend = CreateOpenAlBackend(&error);
+        if (!backend)
+            Log::Warn("audio: no sound device ({}); sounds are tracked but not heard", error);
+    }
+    AudioSystem& s = world.AddSystem<AudioSystem>(std::move(backend));
+    Log::Info("audio: {} backend", s.backend().Name());
+    return s;
+}
+
+}  // namespace ridge
