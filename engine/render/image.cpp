@@ -1,0 +1,112 @@
+#include "engine/render/image.h"
+
+// stb's single-file image libraries: this file holds their implementation.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace ridge {
+
+Image Image::Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    Image img;
+    img.width = std::max(w, 0);
+    img.height = std::max(h, 0);
+    img.rgba.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+        img.rgba[i] = r;
+        img.rgba[i + 1] = g;
+        img.rgba[i + 2] = b;
+        img.rgba[i + 3] = a;
+    }
+    return img;
+}
+
+bool Image::IsValid() const {
+    return width > 0 && height > 0 &&
+           rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+std::uint8_t* Image::At(int x, int y) {
+    if (!IsValid() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)) *
+                             4;
+}
+
+const std::uint8_t* Image::At(int x, int y) const { return const_cast<Image*>(this)->At(x, y); }
+
+void Image::FlipRows() {
+    if (!IsValid()) return;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+namespace {
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "screenshot '" + file.string() + "': " + why;
+        return false;
+    };
+    if (!image.IsValid())
+        return fail("the image is empty or its pixel buffer does not match " +
+                    std::to_string(image.width) + " × " + std::to_string(image.height));
+    std::vector<std::uint8_t> png;
+    if (!stbi_write_png_to_func(Append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4))
+        return fail("PNG encoding failed");
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return fail("cannot create the folder (" + ec.message() + ")");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return fail("cannot open the file for writing");
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) return fail("writing failed (disk full?)");
+    return true;
+}
+
+bool ReadImage(const std::filesystem::path& file, Image& out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "image '" + file.string() + "': cannot open the file";
+        return false;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        if (error)
+            *error = "image '" + file.string() + "': " + stbi_failure_reason() +
+                     " (PNG, JPEG, BMP or TGA files are read)";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+}  // namespace ridge

@@ -1,0 +1,50 @@
+#pragma once
+/// `Material`: how a surface looks. Lit surfaces take colour × texture × vertex colour and are
+/// shaded by the scene's lights; `emission` adds light of its own (values above 1 glow through
+/// the bloom pass).
+
+#include "engine/math/math.h"
+#include "engine/render/texture.h"
+
+#include <memory>
+#include <string>
+
+namespace ridge {
+
+/// How a material is blended with what is behind it.
+enum class BlendMode : std::uint8_t {
+    Opaque,       ///< writes depth, ignores alpha (except for alphaCutoff)
+    Transparent,  ///< alpha-blended over the scene, drawn back to front after opaque surfaces
+    Additive,     ///< added to the scene (glows, sparks)
+};
+
+class Material {
+public:
+    /// Readable name for the inspector and messages.
+    std::string name;
+    /// Base colour (linear, 0..1; alpha used by Transparent blending).
+    Color color{1, 1, 1, 1};
+    /// Optional texture multiplied with the colour; null samples white.
+    TexturePtr mainTexture;
+    /// Texture coordinate scale and offset: uv' = uv × scale + offset.
+    Vec2 mainTextureScale{1, 1};
+    Vec2 mainTextureOffset{0, 0};
+    /// Light emitted by the surface (linear, may exceed 1); black for none.
+    Color emission{0, 0, 0, 1};
+    /// Ignore lights: the surface shows colour × texture (+ emission) as it is.
+    bool unlit = false;
+    BlendMode blend = BlendMode::Opaque;
+    /// Pixels whose alpha is below this are not drawn (0 turns the test off), 0..1.
+    float alphaCutoff = 0;
+    /// Draw both faces of each triangle.
+    bool doubleSided = false;
+    /// Specular highlight strength 0..1 (lit surfaces).
+    float specular = 0.15f;
+
+    /// An independent copy (the texture itself stays shared).
+    std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+}  // namespace ridge

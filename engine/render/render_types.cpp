@@ -1,0 +1,19 @@
+#include "engine/render/render_types.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
+
+namespace ridge {
+
+void RegisterRenderTypes() {
+    TypeRegistry::Register<Camera>("Camera");
+    TypeRegistry::Register<Light>("Light");
+    TypeRegistry::Register<MeshFilter>("MeshFilter");
+    TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+    TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+}
+
+}  // namespace ridge

@@ -1,0 +1,10 @@
+#pragma once
+/// Registration of the renderer's component types with the type registry.
+
+namespace ridge {
+
+/// Registers Camera, Light, MeshFilter, MeshRenderer, RigRenderer and ParticleSystem.
+/// Idempotent.
+void RegisterRenderTypes();
+
+}  // namespace ridge
