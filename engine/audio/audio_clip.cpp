@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/core/paths.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -71,6 +73,33 @@ AudioClipPtr LoadAudioClipFile(const std::filesystem::path& file, std::string* e
                                        std::move(samples), &why);
     if (!clip) return fail(why);
     return clip;
+}
+
+}  // namespace ridge
+
+namespace ridge {
+
+bool IsPlainClipName(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;
+    return name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::filesystem::path FindAudioClipFile(std::string_view name,
+                                        const std::vector<std::filesystem::path>& directories) {
+    if (!IsPlainClipName(name)) return {};
+    static constexpr const char* kExtensions[] = {".wav", ".ogg", ".flac"};
+    std::error_code ec;
+    for (const auto& dir : directories)
+        for (const char* ext : kExtensions) {
+            auto file = dir / (std::string(name) + ext);
+            if (std::filesystem::is_regular_file(file, ec)) return file;
+        }
+    // content/audio/ goes through ResolveContent, so no clip can reach outside content/.
+    for (const char* ext : kExtensions) {
+        auto file = paths::ResolveContent("audio/" + std::string(name) + ext);
+        if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return {};
 }
 
 }  // namespace ridge

@@ -7,14 +7,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ridge {
 
-class AudioClip;
-/// Shared, immutable handle to a clip; null means "no clip". Scene files write a clip by name.
-using AudioClipPtr = std::shared_ptr<const AudioClip>;
-
+struct FieldCodec;
 class AudioClip {
 public:
     /// Makes a clip from interleaved samples in [-1, 1] (`channels` values per frame).
@@ -48,9 +46,53 @@ private:
     std::vector<float> samples_;
 };
 
+/// A shared handle to a clip; null means "no clip". Scene files write a clip by its name
+/// ("sword_swing_1", or null): it is looked up through the running world's audio system when
+/// the file is read, and a name no clip directory has is reported with the file and field.
+class AudioClipPtr {
+public:
+    AudioClipPtr() = default;
+    AudioClipPtr(std::nullptr_t) {}
+    AudioClipPtr(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+    AudioClipPtr(std::shared_ptr<AudioClip> clip) : clip_(std::move(clip)) {}
+
+    /// The clip, or nullptr.
+    const AudioClip* get() const { return clip_.get(); }
+    const AudioClip* operator->() const { return clip_.get(); }
+    const AudioClip& operator*() const { return *clip_; }
+    explicit operator bool() const { return clip_ != nullptr; }
+    /// The shared pointer itself.
+    const std::shared_ptr<const AudioClip>& shared() const { return clip_; }
+    /// Name the handle was read with from a file when no audio system could load it (empty
+    /// otherwise); kept so the field writes back as it was read.
+    const std::string& unresolvedName() const { return name_; }
+
+    friend bool operator==(const AudioClipPtr& a, const AudioClipPtr& b) {
+        return a.clip_ == b.clip_;
+    }
+    friend bool operator==(const AudioClipPtr& a, std::nullptr_t) { return !a.clip_; }
+
+    /// Reads and writes clip fields in scene files.
+    static const FieldCodec* Codec();
+    /// A null handle that remembers the name it was read with (files read without audio).
+    static AudioClipPtr Unresolved(std::string name);
+
+private:
+    std::shared_ptr<const AudioClip> clip_;
+    std::string name_;
+};
+
 /// Decodes a sound file (WAV, OGG Vorbis, FLAC) into a clip named after the file's stem.
 /// Files with more than two channels keep their first two. Returns null and sets `error` (which
 /// names the file and the reason) when the file cannot be read.
 AudioClipPtr LoadAudioClipFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+/// True when `name` can name a clip: not empty, no folders, not starting with a dot.
+bool IsPlainClipName(std::string_view name);
+/// The file of the clip called `name` (a plain file name without extension): the first of
+/// <dir>/<name>.wav, .ogg, .flac over `directories`, then content/audio/; empty when there is
+/// none or the name has folders in it.
+std::filesystem::path FindAudioClipFile(std::string_view name,
+                                        const std::vector<std::filesystem::path>& directories);
 
 }  // namespace ridge

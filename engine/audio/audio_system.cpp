@@ -12,14 +12,6 @@
 namespace ridge {
 namespace {
 
-constexpr const char* kExtensions[] = {".wav", ".ogg", ".flac"};
-
-// A clip name is a plain file name: no folders, no way out of the clip directories.
-bool IsPlainName(std::string_view name) {
-    if (name.empty() || name.front() == '.') return false;
-    return name.find_first_of("/\\") == std::string_view::npos;
-}
-
 std::filesystem::path ExecutableDirectory() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -57,7 +49,7 @@ void AudioSystem::SetMasterVolume(float volume) {
 AudioClipPtr AudioSystem::Clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (missing_.contains(name)) return nullptr;
-    if (!IsPlainName(name)) {
+    if (!IsPlainClipName(name)) {
         Log::Error(
             "audio clip name '{}' refused: a clip is named by its file name without "
             "folders or extension",
@@ -65,33 +57,25 @@ AudioClipPtr AudioSystem::Clip(std::string_view name) {
         missing_.emplace(name);
         return nullptr;
     }
-    std::vector<std::filesystem::path> candidates;
-    for (const auto& dir : clipDirectories)
-        for (const char* ext : kExtensions)
-            candidates.push_back(dir / (std::string(name) + ext));
-    for (const char* ext : kExtensions) {
-        auto p = paths::ResolveContent("audio/" + std::string(name) + ext);
-        if (!p.empty()) candidates.push_back(p);
+    const auto file = FindAudioClipFile(name, clipDirectories);
+    if (file.empty()) {
+        std::string where;
+        for (const auto& dir : clipDirectories)
+            where += dir.string() + ", ";
+        Log::Error("audio clip '{}' not found: looked in {}content/audio/ for .wav, .ogg and .flac",
+                   name, where);
+        missing_.emplace(name);
+        return nullptr;
     }
-    std::error_code ec;
-    for (const auto& file : candidates) {
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::string error;
-        AudioClipPtr clip = LoadAudioClipFile(file, &error);
-        if (!clip) {
-            Log::Error("{}", error);
-            break;
-        }
-        clips_.emplace(std::string(name), clip);
-        return clip;
+    std::string error;
+    AudioClipPtr clip = LoadAudioClipFile(file, &error);
+    if (!clip) {
+        Log::Error("{}", error);
+        missing_.emplace(name);
+        return nullptr;
     }
-    std::string where;
-    for (const auto& dir : clipDirectories)
-        where += dir.string() + ", ";
-    Log::Error("audio clip '{}' not found: looked in {}content/audio/ for .wav, .ogg and .flac",
-               name, where);
-    missing_.emplace(name);
-    return nullptr;
+    clips_.emplace(std::string(name), clip);
+    return clip;
 }
 
 void AudioSystem::AddClip(const AudioClipPtr& clip) {

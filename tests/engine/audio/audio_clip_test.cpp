@@ -7,6 +7,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/field_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,51 @@ TEST(OpenAlBackend, PlaysThroughTheSilentDriver) {
     EXPECT_TRUE(s.isPlaying());
     EXPECT_NEAR(s.time(), 0.3, 1e-6);
     EXPECT_EQ(audio.backend().Name(), "OpenAL Soft");
+}
+
+}  // namespace
+}  // namespace ridge
+
+namespace ridge {
+namespace {
+
+/// Collects what a codec reports.
+class RecordingContext final : public ReadContext {
+public:
+    void Mismatch(const ValueView& found, std::string_view valid) override {
+        problems.push_back(found.Describe() + " is not " + std::string(valid));
+    }
+    void Problem(std::string message) override { problems.push_back(std::move(message)); }
+    void Enter(std::string) override {}
+    void Leave() override {}
+    void Reference(const ValueView&, const RefTarget&) override {}
+    bool Resource(std::string_view, std::string_view) override { return true; }
+    std::vector<std::string> problems;
+};
+
+TEST_F(ClipFiles, SceneFilesNameClipsThroughTheAudioSystem) {
+    World world;
+    auto& audio = world.AddSystem<AudioSystem>();
+    audio.clipDirectories = {dir};
+    WriteWav(dir / "door_creak.wav", 8000, 1, {100, 200});
+    const FieldCodec* codec = CodecFor<AudioClipPtr>();
+    ASSERT_NE(codec, nullptr);
+
+    AudioClipPtr clip;
+    RecordingContext ctx;
+    EXPECT_TRUE(codec->Read(Value("door_creak").View(), &clip, ctx));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip, audio.Clip("door_creak")) << "the same clip the system hands out";
+    PathWriteContext out;
+    EXPECT_EQ(codec->Write(&clip, out), Value("door_creak"));
+
+    EXPECT_FALSE(codec->Read(Value("no_such_sound").View(), &clip, ctx));
+    EXPECT_FALSE(codec->Read(Value("../door_creak").View(), &clip, ctx));
+    EXPECT_FALSE(codec->Read(Value(3).View(), &clip, ctx));
+    ASSERT_EQ(ctx.problems.size(), 3u);
+    EXPECT_NE(ctx.problems[0].find("no_such_sound"), std::string::npos) << ctx.problems[0];
+    EXPECT_TRUE(codec->Read(Value(nullptr).View(), &clip, ctx));
+    EXPECT_FALSE(clip);
 }
 
 }  // namespace
