@@ -8,11 +8,12 @@ namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-/// Edit distance ignoring case; gives up (returns limit + 1) once the distance exceeds `limit`.
+/// Edit distance ignoring case, a swap of neighbours counting as one edit; gives up (returns
+/// limit + 1) once the distance exceeds `limit`.
 std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) {
     const std::size_t la = a.size(), lb = b.size();
     if ((la > lb ? la - lb : lb - la) > limit) return limit + 1;
-    std::vector<std::size_t> prev(lb + 1), cur(lb + 1);
+    std::vector<std::size_t> before(lb + 1), prev(lb + 1), cur(lb + 1);
     for (std::size_t j = 0; j <= lb; ++j)
         prev[j] = j;
     for (std::size_t i = 1; i <= la; ++i) {
@@ -21,10 +22,14 @@ std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) 
         for (std::size_t j = 1; j <= lb; ++j) {
             const std::size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
             cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+                Lower(a[i - 2]) == Lower(b[j - 1]))
+                cur[j] = std::min(cur[j], before[j - 2] + 1);
             rowMin = std::min(rowMin, cur[j]);
         }
         if (rowMin > limit) return limit + 1;
-        std::swap(prev, cur);
+        before.swap(prev);
+        prev.swap(cur);
     }
     return prev[lb];
 }

@@ -1,0 +1,360 @@
+// Field values and references of scene files: the codecs' read context, reading the fields of
+// a component, and resolving references once every object of a file exists.
+#include "engine/reflect/name_match.h"
+#include "engine/scene/scene_builder.h"
+
+#include <fmt/format.h>
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace ridge::scene_detail {
+namespace {
+
+std::string TypeText(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string Described(const RefSpec& spec) {
+    if (spec.hasId && spec.hasPath)
+        return fmt::format("'{}' below the object with id '{}'", Shown(spec.path), Shown(spec.id));
+    if (spec.hasId) return fmt::format("the object with id '{}'", Shown(spec.id));
+    return fmt::format("'{}'", Shown(spec.path));
+}
+
+std::vector<Entity*> ChildrenOf(const Entity& e) {
+    std::vector<Entity*> out;
+    out.reserve(e.transform().children().size());
+    for (Transform* t : e.transform().children())
+        out.push_back(&t->entity());
+    return out;
+}
+
+std::vector<std::string_view> NamesOf(const std::vector<Entity*>& list) {
+    std::vector<std::string_view> out;
+    for (Entity* e : list)
+        out.push_back(e->name);
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- FieldReader
+
+std::string FieldReader::FieldPath() const {
+    std::string out(field_);
+    for (const auto& p : parts_)
+        out += p;
+    return out;
+}
+
+void FieldReader::Mismatch(const ValueView& found, std::string_view valid) {
+    Problem(fmt::format("found {}; valid: {}", found.Describe(), valid));
+}
+
+void FieldReader::Problem(std::string message) {
+    failed_ = true;
+    builder_.Report(scope_, object_, std::string(component_), FieldPath(), std::move(message));
+}
+
+void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
+    RefSpec spec;
+    if (!builder_.ParseReference(value, target, spec, *this)) return;
+    PendingRef ref;
+    ref.spec = std::move(spec);
+    ref.target = target;
+    ref.owner = owner_;
+    ref.ownerField = std::string(field_);
+    ref.object = object_;
+    ref.component = std::string(component_);
+    ref.field = FieldPath();
+    scope_.refs.push_back(std::move(ref));
+    if (owner_) scope_.refFields.emplace(owner_.Packed(), std::string(field_));
+}
+
+bool FieldReader::Resource(std::string_view kind, std::string_view name) {
+    if (kind == "prefab") return builder_.CheckPrefab(name, *this);
+    Problem(fmt::format("unknown kind of resource '{}'", kind));
+    return false;
+}
+
+// ---------------------------------------------------------------- SceneBuilder: values
+
+bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& target, RefSpec& spec,
+                                  FieldReader& reader) {
+    static constexpr std::string_view kValid =
+        "a reference: an object path \"A/B\", {\"id\": ...}, {\"path\": ..., \"component\": ...} "
+        "or null";
+    if (value.kind() == ValueKind::String) {
+        if (value.AsString().empty()) {
+            reader.Problem("found an empty path; write null for no reference");
+            return false;
+        }
+        spec.hasPath = true;
+        spec.path = std::string(value.AsString());
+        return true;
+    }
+    if (value.kind() != ValueKind::Record) {
+        reader.Mismatch(value, kValid);
+        return false;
+    }
+    bool ok = true;
+    value.ForEachMember([&](std::string_view key, ValueView v) {
+        ReadPart part(reader, "." + std::string(key));
+        if (key == "id") {
+            std::int64_t i = 0;
+            if (v.kind() == ValueKind::String && !v.AsString().empty()) {
+                spec.id = std::string(v.AsString());
+            } else if (v.kind() == ValueKind::Integer && v.AsInteger(i)) {
+                spec.id = std::to_string(i);
+            } else {
+                reader.Mismatch(v, "a non-empty string or a whole number");
+                ok = false;
+                return;
+            }
+            spec.hasId = true;
+        } else if (key == "path") {
+            if (v.kind() != ValueKind::String || v.AsString().empty()) {
+                reader.Mismatch(v, "a non-empty object path \"A/B\"");
+                ok = false;
+                return;
+            }
+            spec.hasPath = true;
+            spec.path = std::string(v.AsString());
+        } else if (key == "component") {
+            if (v.kind() != ValueKind::String) {
+                reader.Mismatch(v, "a component type name");
+                ok = false;
+                return;
+            }
+            spec.component = std::string(v.AsString());
+            if (!TypeRegistry::Find(spec.component)) {
+                std::vector<std::string_view> names;
+                for (const ComponentType* t : TypeRegistry::All())
+                    names.push_back(t->name);
+                reader.Problem(fmt::format("unknown component type '{}'{}", Shown(spec.component),
+                                           DidYouMean(spec.component, names)));
+                ok = false;
+            } else if (target.wantsEntity) {
+                reader.Problem(
+                    "this field takes an object, not a component; leave out "
+                    "\"component\"");
+                ok = false;
+            }
+        } else if (key == "index") {
+            if (!codecs::ReadWholeNumber(v, 0, 65535, spec.index, reader)) ok = false;
+        } else {
+            reader.Problem(
+                fmt::format("unknown key '{}' in a reference; valid keys: id, path, "
+                            "component, index",
+                            Shown(key)));
+            ok = false;
+        }
+    });
+    if (ok && !spec.hasId && !spec.hasPath) {
+        reader.Problem("a reference needs \"path\" or \"id\"");
+        ok = false;
+    }
+    return ok;
+}
+
+bool SceneBuilder::CheckPrefab(std::string_view name, FieldReader& reader) {
+    if (std::string why = CheckPrefabName(name); !why.empty()) {
+        reader.Problem(
+            fmt::format("prefab name '{}' is refused: {} (prefabs are looked up only "
+                        "inside content/prefabs/)",
+                        Shown(name), why));
+        return false;
+    }
+    Problem err;
+    if (!prefabs_.Get(name, err)) {
+        reader.Problem(fmt::format("prefab '{}' cannot be used: {}", name, err.message));
+        return false;
+    }
+    return true;
+}
+
+void SceneBuilder::ReadFields(Component& c, const ComponentType& type, const json& fields,
+                              Scope& scope, const std::string& path) {
+    if (!fields.is_object()) {
+        Report(scope, path, type.name, "fields",
+               fmt::format("found {}; valid: a record of field values {{\"name\": value, ...}}",
+                           JsonView(fields).Describe()));
+        return;
+    }
+    for (const auto& [key, value] : fields.get_ref<const json::object_t&>()) {
+        const FieldInfo* f = type.FindField(key);
+        if (!f) {
+            std::vector<std::string_view> names;
+            for (const auto& field : type.fields)
+                names.push_back(field.name);
+            Report(scope, path, type.name, Shown(key),
+                   fmt::format("{} has no field '{}'{}; its fields: {}", type.name, Shown(key),
+                               DidYouMean(key, names), names.empty() ? "none" : JoinNames(names)));
+            continue;
+        }
+        if (!f->codec) {
+            Report(scope, path, type.name, key,
+                   fmt::format("the field's type {} cannot be set from a file", TypeText(f->type)));
+            continue;
+        }
+        // A field set a second time drops the references its first value asked for.
+        if (scope.refFields.erase({c.Id().Packed(), key}) > 0)
+            std::erase_if(scope.refs, [&](const PendingRef& r) {
+                return r.owner == c.Id() && r.ownerField == key;
+            });
+        FieldReader reader(*this, scope, path, type.name, key, c.Id());
+        f->codec->Read(JsonView(value), f->address(c), reader);
+    }
+}
+
+// ---------------------------------------------------------------- SceneBuilder: references
+
+Entity* SceneBuilder::FindPath(const Scope& scope, Entity* base, std::string_view path,
+                               std::string& why) {
+    Entity* at = base;
+    std::string walked = base ? base->name : std::string();
+    while (true) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part.empty()) {
+            why = "the path has an empty part";
+            return nullptr;
+        }
+        const std::vector<Entity*> level = at ? ChildrenOf(*at) : scope.tops;
+        std::vector<Entity*> found;
+        if (!at && !scope.topIndex.empty()) {
+            if (auto it = scope.topIndex.find(std::string(part)); it != scope.topIndex.end())
+                found = it->second;
+        } else {
+            for (Entity* e : level)
+                if (e->name == part) found.push_back(e);
+        }
+        if (found.empty()) {
+            const auto names = NamesOf(level);
+            const std::string list = names.empty() ? "none" : JoinNames(names);
+            why = at ? fmt::format("'{}' has no child named '{}'{}; its children: {}",
+                                   Shown(walked), Shown(part), DidYouMean(part, names), list)
+                     : fmt::format(
+                           "the file has no top-level object named '{}'{}; top-level "
+                           "objects: {}",
+                           Shown(part), DidYouMean(part, names), list);
+            return nullptr;
+        }
+        if (found.size() > 1) {
+            why = fmt::format(
+                "{} objects named '{}' are {}; give the one you mean an id and refer "
+                "to it with {{\"id\": ...}}",
+                found.size(), Shown(part),
+                at ? "children of '" + Shown(walked) + "'" : "at the top level");
+            return nullptr;
+        }
+        at = found.front();
+        walked = at == base ? walked : JoinPath(walked, part);
+        if (slash == std::string_view::npos) return at;
+        path = path.substr(slash + 1);
+    }
+}
+
+Component* SceneBuilder::PickComponent(Entity& e, const PendingRef& ref, std::string& why) {
+    const ComponentType* named =
+        ref.spec.component.empty() ? nullptr : TypeRegistry::Find(ref.spec.component);
+    std::int64_t seen = 0;
+    bool namedButWrongKind = false;
+    for (const auto& owned : e.components()) {
+        Component& c = *owned;
+        if (named && !named->isKind(c)) continue;
+        if (!ref.target.accepts(c)) {
+            namedButWrongKind = namedButWrongKind || named != nullptr;
+            continue;
+        }
+        if (seen++ == ref.spec.index) return &c;
+    }
+    std::vector<std::string_view> has;
+    for (const auto& owned : e.components())
+        has.push_back(owned->TypeName());
+    if (namedButWrongKind) {
+        why = fmt::format("{} names a {} component, but this field takes a {}", Described(ref.spec),
+                          named->name, ref.target.typeName);
+    } else if (seen == 0) {
+        why = fmt::format("{} has no {} component (it has: {})", Described(ref.spec),
+                          named ? named->name : std::string(ref.target.typeName), JoinNames(has));
+    } else {
+        why = fmt::format("{} has {} {} component(s); index {} is out of range",
+                          Described(ref.spec), seen,
+                          named ? named->name : std::string(ref.target.typeName), ref.spec.index);
+    }
+    return nullptr;
+}
+
+void SceneBuilder::Resolve(Scope& scope) {
+    // Scenes with many top-level objects look names up through an index.
+    if (scope.tops.size() > 16 && !scope.refs.empty())
+        for (Entity* e : scope.tops)
+            scope.topIndex[e->name].push_back(e);
+    for (const PendingRef& ref : scope.refs) {
+        auto report = [&](std::string message) {
+            Report(scope, ref.object, ref.component, ref.field, std::move(message));
+        };
+        Entity* entity = nullptr;
+        Component* component = nullptr;
+        if (ref.spec.hasId) {
+            auto it = scope.ids.find(ref.spec.id);
+            if (it == scope.ids.end()) {
+                std::vector<std::string_view> ids;
+                for (const auto& [key, object] : scope.ids)
+                    ids.push_back(key);
+                std::sort(ids.begin(), ids.end());
+                report(fmt::format("no object or component has the id '{}' in this file{}",
+                                   Shown(ref.spec.id), DidYouMean(ref.spec.id, ids)));
+                continue;
+            }
+            if (auto* e = dynamic_cast<Entity*>(it->second)) {
+                entity = e;
+            } else if (auto* c = dynamic_cast<Component*>(it->second)) {
+                component = c;
+                entity = &c->entity();
+            }
+        }
+        if (ref.spec.hasPath) {
+            std::string why;
+            Entity* found = FindPath(scope, ref.spec.hasId ? entity : nullptr, ref.spec.path, why);
+            if (!found) {
+                report(fmt::format("no object at {}: {}", Described(ref.spec), why));
+                continue;
+            }
+            entity = found;
+            component = nullptr;
+        }
+        if (!entity) continue;
+        if (ref.target.wantsEntity) {
+            ref.target.assign(ref.target.field, entity);
+            continue;
+        }
+        if (component && ref.spec.component.empty()) {
+            if (!ref.target.accepts(*component)) {
+                report(fmt::format("the id '{}' names a {} component; this field takes a {}",
+                                   Shown(ref.spec.id), component->TypeName(), ref.target.typeName));
+                continue;
+            }
+            ref.target.assign(ref.target.field, component);
+            continue;
+        }
+        std::string why;
+        if (Component* picked = PickComponent(*entity, ref, why))
+            ref.target.assign(ref.target.field, picked);
+        else
+            report(why);
+    }
+    scope.refs.clear();
+    scope.refFields.clear();
+    scope.topIndex.clear();
+}
+
+}  // namespace ridge::scene_detail

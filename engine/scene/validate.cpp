@@ -1,0 +1,94 @@
+#include "engine/scene/validate.h"
+
+#include "engine/core/paths.h"
+#include "engine/core/world.h"
+#include "engine/scene/build_list.h"
+#include "engine/scene/prefab_library.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_types.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+namespace ridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Names of the .json files under `dir` (recursively when asked), relative, without ".json",
+/// with '/' between folders; sorted.
+std::vector<std::string> JsonNames(const fs::path& dir, bool recursive) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    auto add = [&](const fs::directory_entry& entry) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") return;
+        fs::path rel = fs::relative(entry.path(), dir, ec);
+        if (ec) return;
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    };
+    if (recursive) {
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+             it.increment(ec))
+            add(*it);
+    } else {
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec))
+            add(*it);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemList& all) {
+    World world;
+    Entity& holder = world.CreateEntity("validate");
+    holder.SetActive(false);
+    BuildResult built = BuildDocument(world, prefabs, doc, {0, &holder.transform()});
+    all.Append(built.problems);
+}
+
+}  // namespace
+
+int ValidateContent(std::ostream& out) {
+    RegisterSceneTypes();
+    ProblemList all;
+    const BuildList list = ReadBuildList();
+    all.Append(list.problems);
+
+    const fs::path root = paths::ContentDirectory();
+    PrefabLibrary prefabs;
+    std::size_t sceneCount = 0, prefabCount = 0;
+    for (const std::string& name : JsonNames(root / "scenes", false)) {
+        if (name == "build") continue;
+        ++sceneCount;
+        Problem error;
+        auto doc = LoadSceneDocument(SceneDocument::Kind::Scene, name, error);
+        if (!doc) {
+            all.Add(error);
+            continue;
+        }
+        BuildInScratch(*doc, prefabs, all);
+    }
+    for (const std::string& name : JsonNames(root / "prefabs", true)) {
+        ++prefabCount;
+        Problem error;
+        auto doc = prefabs.Get(name, error);
+        if (!doc) {
+            all.Add(error);
+            continue;
+        }
+        BuildInScratch(*doc, prefabs, all);
+    }
+    for (const Problem& p : all.items())
+        out << p.ToString() << '\n';
+    out << fmt::format("validate: {} scenes, {} prefabs, build list of {} scenes: {} {}\n",
+                       sceneCount, prefabCount, list.scenes.size(), all.size(),
+                       all.size() == 1 ? "problem" : "problems");
+    return static_cast<int>(all.size());
+}
+
+}  // namespace ridge
