@@ -1,0 +1,157 @@
+#pragma once
+/// `UiSystem`: the world's user-interface service. It keeps the screen size, lays out every
+/// canvas, hit-tests the pointer against the graphics (topmost first), turns pointer input into
+/// widget events, lists what to draw, and records the immediate-mode GUI.
+///
+/// Pointer input: whoever owns the window (or the input layer) feeds pointer events with
+/// QueuePointer (or PointerDown / PointerMove / PointerUp / PointerCancel) in screen pixels,
+/// origin lower left, y up, and sets the screen size with SetScreenSize. The events are handled
+/// in the frame's input phase, in the order they were queued, so a press and a release between
+/// two frames still make a click. Pointer ids are the feeder's choice (the mouse, each finger).
+///
+/// Drawing: the renderer calls the ImGui drawer (engine/ui/imgui/ui_imgui.h) after the frame;
+/// it draws CollectDrawables() and GuiCommands(). Everything else works headless.
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/immediate_gui.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text_layout.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ridge {
+
+/// What happened to a pointer.
+enum class PointerAction { Move, Down, Up, Cancel };
+
+/// One pointer event in screen pixels (origin lower left, y up).
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position{0, 0};
+    PointerAction action = PointerAction::Move;
+};
+
+/// Any pointer, for queries.
+inline constexpr int kAnyPointer = -1;
+
+/// A graphic to draw: its corners on screen and the tint and opacity of what is above it.
+struct DrawItem {
+    const Graphic* graphic = nullptr;
+    const Canvas* canvas = nullptr;
+    /// Screen corners (lower left, upper left, upper right, lower right), y up.
+    Corners corners{};
+    /// Opacity from canvas groups, 0..1.
+    float alpha = 1;
+    /// State tint from a selectable targeting the graphic (white otherwise).
+    Color tint{1, 1, 1, 1};
+    /// Screen pixels per canvas pixel of this graphic (canvas scale times Transform scale).
+    float scale = 1;
+};
+
+class UiSystem final : public WorldSystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+
+    // ---- screen ----
+    Vec2 screenSize() const { return screen_; }
+    /// Sets the screen size in pixels; non-positive or non-finite sizes are refused with a
+    /// logged error.
+    void SetScreenSize(Vec2 pixels);
+
+    // ---- pointer input ----
+    void QueuePointer(const PointerEvent& event);
+    void PointerDown(int pointerId, Vec2 position) {
+        QueuePointer({pointerId, position, PointerAction::Down});
+    }
+    void PointerMove(int pointerId, Vec2 position) {
+        QueuePointer({pointerId, position, PointerAction::Move});
+    }
+    void PointerUp(int pointerId, Vec2 position) {
+        QueuePointer({pointerId, position, PointerAction::Up});
+    }
+    /// The pointer is gone without a release (focus lost, touch cancelled): no click.
+    void PointerCancel(int pointerId) { QueuePointer({pointerId, {0, 0}, PointerAction::Cancel}); }
+    /// Handles the queued events now (the input phase does this every frame).
+    void ProcessPointerEvents();
+
+    // ---- queries ----
+    /// Every graphic hit at a screen point, topmost first: raycast targets that are enabled,
+    /// active, inside a root canvas and not under a canvas group that lets rays through.
+    std::vector<Graphic*> RaycastAll(Vec2 screen);
+    /// The topmost graphic at a screen point, or nullptr.
+    Graphic* Raycast(Vec2 screen);
+    /// True when the pointer (any pointer for kAnyPointer) is over a graphic: input there
+    /// belongs to the user interface, not to the game world.
+    bool IsPointerOverUi(int pointerId = kAnyPointer);
+    /// True while a pointer that went down over the user interface is held.
+    bool IsPointerCaptured(int pointerId = kAnyPointer) const;
+    /// Last known screen position of a pointer (0, 0 when unknown).
+    Vec2 PointerPosition(int pointerId) const;
+
+    // ---- layout and drawing ----
+    /// Brings every root canvas's layout up to date (the input phase and the drawer do this).
+    void Layout();
+    /// Enabled root canvases in draw order: camera-space ones, then overlays, each by sorting
+    /// order (bottom first).
+    std::vector<Canvas*> Canvases() const;
+    /// Everything to draw, bottom first.
+    std::vector<DrawItem> CollectDrawables();
+    /// Metrics used to lay out texts (approximate until the renderer sets its font's).
+    const TextMeasurer& textMeasurer() const { return *measurer_; }
+    void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
+
+    // ---- immediate mode ----
+    /// Commands recorded by the last immediate-mode pass (or since, outside one).
+    const std::vector<GuiCommand>& GuiCommands() const { return commands_; }
+    void Record(GuiCommand command);
+    GuiMatrix guiMatrix;
+    Color guiTint{1, 1, 1, 1};
+
+    void OnInput() override;
+    /// Starts the immediate-mode pass: clears the commands and resets matrix and tint.
+    void OnRender() override;
+
+private:
+    friend class Canvas;
+    struct Press {
+        Ref<Selectable> handler;
+        bool delivered = false;  // OnPointerDown reached the handler
+        bool overUi = false;
+        Vec2 pressPosition{0, 0};
+    };
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+    Selectable* HandlerAt(Vec2 screen);
+    void SetHover(int pointerId, Selectable* handler);
+    void Handle(const PointerEvent& e);
+
+    Vec2 screen_{1280, 720};
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<PointerEvent> queue_;
+    std::map<int, Press> presses_;
+    std::map<int, Ref<Selectable>> hovers_;
+    std::map<int, Vec2> positions_;
+    std::vector<GuiCommand> commands_;
+    std::shared_ptr<const TextMeasurer> measurer_;
+};
+
+/// Adds the UI system to `world` once and returns it.
+UiSystem& InstallUi(World& world);
+
+/// Pointer queries for game code, on the running world's UI system.
+class EventSystem {
+public:
+    /// The running world's UI system, or nullptr.
+    static UiSystem* Current();
+    /// See UiSystem::IsPointerOverUi; false without a UI system.
+    static bool IsPointerOverUi(int pointerId = kAnyPointer);
+};
+
+}  // namespace ridge

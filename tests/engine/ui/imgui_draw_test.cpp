@@ -1,0 +1,131 @@
+// The ImGui drawer: the fonts carry the game's special glyphs, and canvases and immediate-mode
+// commands become the expected vertices.
+#include "engine/ui/imgui/ui_imgui.h"
+#include "engine/ui/immediate_gui.h"
+#include "ui_fixture.h"
+
+#include <algorithm>
+
+namespace ridge {
+namespace {
+
+class ImGuiDrawTest : public UiFixture {
+protected:
+    void SetUp() override {
+        context_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {800, 600};
+        io.DeltaTime = 1.0f / 60;
+        std::string error;
+        ASSERT_TRUE(AddUiFonts(*io.Fonts, fonts, 32, DefaultUiFontFiles(), &error)) << error;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        ui->SetTextMeasurer(MakeImGuiMeasurer(fonts));
+        ImGui::NewFrame();
+        list = ImGui::GetForegroundDrawList();
+    }
+    void TearDown() override {
+        ImGui::Render();
+        ImGui::DestroyContext(context_);
+    }
+
+    /// Vertices added by drawing the UI now.
+    std::vector<ImDrawVert> Draw() {
+        const int first = list->VtxBuffer.Size;
+        DrawUi(*ui, *list, fonts);
+        return {list->VtxBuffer.begin() + first, list->VtxBuffer.end()};
+    }
+
+    ImGuiContext* context_ = nullptr;
+    UiFonts fonts;
+    ImDrawList* list = nullptr;
+};
+
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+Bounds BoundsOf(const std::vector<ImDrawVert>& v) {
+    Bounds b;
+    for (const auto& p : v) {
+        b.x0 = std::min(b.x0, p.pos.x), b.y0 = std::min(b.y0, p.pos.y);
+        b.x1 = std::max(b.x1, p.pos.x), b.y1 = std::max(b.y1, p.pos.y);
+    }
+    return b;
+}
+
+TEST_F(ImGuiDrawTest, FontsHaveTheGlyphsTheGameShows) {
+    for (ImFont* font : {fonts.regular, fonts.bold}) {
+        ASSERT_NE(font, nullptr);
+        for (ImWchar c :
+             {ImWchar{0x00B0} /* ° */, ImWchar{0x300A} /* 《 */, ImWchar{0x300B} /* 》 */,
+              ImWchar{0x0159} /* ř */, ImWchar{0x016F} /* ů */})
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << c;
+    }
+    // Each visible letter of a tip becomes one quad: "》" is drawn, not skipped.
+    Entity& canvas = MakeCanvas();
+    auto& tip = MakeRect(canvas, "tip", {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}).Add<Text>();
+    tip.text = "Right 》for";
+    tip.raycastTarget = false;
+    EXPECT_EQ(Draw().size(), 9u * 4);
+}
+
+TEST_F(ImGuiDrawTest, ImagesLandWhereTheLayoutPutsThemWithFillsAndFades) {
+    Entity& canvas = MakeCanvas();
+    Entity& e =
+        MakeRect(canvas, "bar", {0, 0}, {0, 0}, {100, 50}, {100, 100});  // x 100..200, y 100..150
+    auto& img = e.Add<Image>();
+    img.color = {1, 1, 1, 1};
+    auto v = Draw();
+    ASSERT_EQ(v.size(), 4u);
+    Bounds b = BoundsOf(v);
+    EXPECT_NEAR(b.x0, 100, 1e-3);
+    EXPECT_NEAR(b.x1, 200, 1e-3);
+    EXPECT_NEAR(b.y0, 600 - 150, 1e-3) << "ImGui's y runs down from the top";
+    EXPECT_NEAR(b.y1, 600 - 100, 1e-3);
+
+    img.type = ImageType::Filled;
+    img.fillMethod = FillMethod::Horizontal;
+    img.fillAmount = 0.5f;
+    EXPECT_NEAR(BoundsOf(Draw()).x1, 150, 1e-3);
+    img.fillOrigin = 1;
+    EXPECT_NEAR(BoundsOf(Draw()).x0, 150, 1e-3);
+
+    // A quarter sweep clockwise from the bottom covers the lower-left quarter.
+    img.fillMethod = FillMethod::Radial360;
+    img.fillOrigin = 0;
+    img.fillAmount = 0.25f;
+    b = BoundsOf(Draw());
+    EXPECT_NEAR(b.x0, 100, 1e-3);
+    EXPECT_NEAR(b.x1, 150, 1e-3);
+    EXPECT_NEAR(b.y0, 600 - 125, 1e-3);
+    EXPECT_NEAR(b.y1, 600 - 100, 1e-3);
+    img.fillAmount = 0;
+    EXPECT_TRUE(Draw().empty());
+
+    // A canvas group at half opacity halves the vertex alpha.
+    img.type = ImageType::Simple;
+    canvas.Add<CanvasGroup>().alpha = 0.5f;
+    v = Draw();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ((v[0].col >> IM_COL32_A_SHIFT) & 0xFF, 128u);
+}
+
+TEST_F(ImGuiDrawTest, ImmediateCommandsKeepTheirRotation) {
+    Gui::RotateAroundPivot(90, {100, 100});
+    Gui::Box({90, 50, 20, 50}, {0, 1, 0, 1});
+    Gui::SetMatrix({});
+    Gui::Label({10, 10, 200, 30}, "FPS 60.00");
+    const auto v = Draw();
+    ASSERT_GE(v.size(), 4u);
+    // The box's corners turned a quarter clockwise around (100, 100).
+    const Bounds box = BoundsOf({v.begin(), v.begin() + 4});
+    EXPECT_NEAR(box.x0, 100, 1e-3);
+    EXPECT_NEAR(box.x1, 150, 1e-3);
+    EXPECT_NEAR(box.y0, 90, 1e-3);
+    EXPECT_NEAR(box.y1, 110, 1e-3);
+    EXPECT_EQ(v.size(), 4u + 8u * 4) << "the label's eight visible letters";
+}
+
+}  // namespace
+}  // namespace ridge
