@@ -129,15 +129,18 @@ void AnimationSystem::DeliverEvent(Component& animator, const Clip& clip, const 
 }
 
 void AnimationSystem::RunIK(AnimController& controller) {
+    std::vector<Ref<Component>> handlers;
+    for (const auto& c : controller.entity().components())
+        if ((c->Hooks() & kHookIK) && c->IsEnabled()) handlers.emplace_back(c.get());
+    controller.EndIK();
+    if (handlers.empty()) return;  // nobody sets goals: no need for the animated pose yet
+    // OnIK reads this frame's animated bones and starts from goals placed on them.
     if (Skeleton* sk = controller.skeleton()) {
         Pose pose;
         controller.SamplePose(pose);
         sk->ApplyPose(pose);
     }
     controller.BeginIK();
-    std::vector<Ref<Component>> handlers;
-    for (const auto& c : controller.entity().components())
-        if ((c->Hooks() & kHookIK) && c->IsEnabled()) handlers.emplace_back(c.get());
     for (int layer : controller.ikLayers())
         for (auto& h : handlers)
             if (Component* c = h.Get())
