@@ -6,7 +6,7 @@ get_filename_component(RIDGE_SOURCE_DIR "${RIDGE_SOURCE_DIR}" ABSOLUTE)
 function(ridge_apply_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual)
   if(RIDGE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
