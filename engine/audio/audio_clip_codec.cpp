@@ -36,7 +36,8 @@ public:
         }
         World* world = World::Current();
         if (AudioSystem* audio = world ? world->System<AudioSystem>() : nullptr) {
-            AudioClipPtr found = audio->Clip(name);
+            // The file reader reports the problem with its place; the system stays quiet.
+            AudioClipPtr found = audio->Clip(name, /*logMissing=*/false);
             if (!found) {
                 ctx.Problem(fmt::format("no audio clip named '{}'", name));
                 return false;

@@ -46,10 +46,11 @@ void AudioSystem::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
-AudioClipPtr AudioSystem::Clip(std::string_view name) {
+AudioClipPtr AudioSystem::Clip(std::string_view name, bool logMissing) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (missing_.contains(name)) return nullptr;
     if (!IsPlainClipName(name)) {
+        if (!logMissing) return nullptr;
         Log::Error(
             "audio clip name '{}' refused: a clip is named by its file name without "
             "folders or extension",
@@ -59,6 +60,7 @@ AudioClipPtr AudioSystem::Clip(std::string_view name) {
     }
     const auto file = FindAudioClipFile(name, clipDirectories);
     if (file.empty()) {
+        if (!logMissing) return nullptr;
         std::string where;
         for (const auto& dir : clipDirectories)
             where += dir.string() + ", ";

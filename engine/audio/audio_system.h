@@ -42,8 +42,9 @@ public:
     void SetMasterVolume(float volume);
 
     /// The clip with this name, loaded on first use and kept; null (with one logged error per
-    /// name) when no directory has it or the name is not a plain file name.
-    AudioClipPtr Clip(std::string_view name);
+    /// name, unless `logMissing` is false) when no directory has it or the name is not a plain
+    /// file name.
+    AudioClipPtr Clip(std::string_view name, bool logMissing = true);
     /// Makes an in-memory clip known under its own name (replacing a loaded one).
     void AddClip(const AudioClipPtr& clip);
     /// Directories searched before `content/audio/`, in order.
