@@ -248,9 +248,12 @@ def airborne():
 
 
 def tuck():
-    return [rot("thighL", -100), rot("thighR", -100), rot("shinL", 130), rot("shinR", 130),
-            rot("upperArmL", -60, 0, -10), rot("upperArmR", -60, 0, 10), rot("forearmL", -90),
-            rot("forearmR", -90), rot("spine", 30), rot("neck", 30)]
+    """Curling up for a roll: in by a fifth of the clip, out again over the last fifth."""
+    def curl(bone, x, y=0, z=0):
+        return keys(bone, (0, (0, 0, 0)), (0.2, (x, y, z)), (0.8, (x, y, z)), (1, (0, 0, 0)))
+    return [curl("thighL", -100), curl("thighR", -100), curl("shinL", 130), curl("shinR", 130),
+            curl("upperArmL", -60, 0, -10), curl("upperArmR", -60, 0, 10), curl("forearmL", -90),
+            curl("forearmR", -90), curl("spine", 30), curl("neck", 30)]
 
 
 def rolls():
