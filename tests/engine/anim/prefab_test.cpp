@@ -1,6 +1,7 @@
 // The humanoid rig prefab matches the rig made in code and animates like it.
 #include "anim_test_support.h"
 
+#include "engine/anim/anim_controller.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/paths.h"
 #include "engine/scene/scene_loader.h"
@@ -61,6 +62,43 @@ TEST_F(RigPrefab, InstanceIsAnimatedThroughItsSkeleton) {
     world.Frames(5, 0.25);
     EXPECT_TRUE(rig.Get<Skeleton>()->IsBound());
     EXPECT_NEAR(HipsYaw(rig), 90, 1e-3);
+}
+
+// Characters placed in a scene file: fields set by the loader, the game's controller asset and
+// catalogue read from content/.
+TEST(RigInScene, ComponentsFromTheFileAnimateWithTheGamesContent) {
+    paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
+    RegisterAnimTypes();
+    World world;
+    InstallAnimation(world);
+    PrefabLibrary prefabs;
+    Problem error;
+    auto doc = ParseSceneDocument(SceneDocument::Kind::Scene, "Rigs", "Rigs.json", R"({"objects": [
+        {"prefab": "HumanoidRig", "name": "Npc", "components": [{"type": "AnimController",
+            "fields": {"controller": "humanoid", "speed": 1.5, "applyRootMotion": false}}]},
+        {"prefab": "HumanoidRig", "name": "Hero", "transform": {"position": [3, 0, 0]},
+         "components": [{"type": "ClipPlayer", "fields": {"defaultClip": "walk", "applyRootMotion": true}}]}
+    ]})",
+                                  error);
+    ASSERT_NE(doc, nullptr) << error.message;
+    BuildResult built = BuildDocument(world, prefabs, *doc);
+    for (const auto& p : built.problems.items())
+        ADD_FAILURE() << p.ToString();
+    ASSERT_EQ(built.roots.size(), 2u);
+    auto* npc = built.roots[0]->Get<AnimController>();
+    auto* hero = built.roots[1]->Get<ClipPlayer>();
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(npc->asset(), nullptr);
+    EXPECT_EQ(npc->asset()->name, "humanoid");
+    EXPECT_FLOAT_EQ(npc->speed, 1.5f);
+    EXPECT_TRUE(hero->IsPlaying("walk"));
+    npc->SetFloat("AxisY", 1);
+    world.Frames(30);
+    EXPECT_TRUE(npc->CurrentState(0).IsTag("MoveTree"));
+    EXPECT_NEAR(glm::length(built.roots[0]->transform().position()), 0, 1e-6);  // root motion off
+    EXPECT_GT(built.roots[1]->transform().position().z, 0.5f);                  // walked forward
+    paths::SetContentDirectory({});
 }
 
 }  // namespace
