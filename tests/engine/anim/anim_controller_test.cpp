@@ -95,7 +95,7 @@ public:
     std::vector<int> ikLayers;
     std::vector<float> weightSeen;
     bool setGoal = false;
-    Vec3 goal{0};
+    Vec3 goal{0}, lookTarget{0};
     void OnRootMotion(const RootMotion& rm) override { motions.push_back(rm); }
     void OnIK(int layer) override {
         auto* a = Get<AnimController>();
@@ -104,16 +104,24 @@ public:
         if (setGoal) {
             a->SetIKPosition(IKGoal::LeftFoot, goal);
             a->SetIKPositionWeight(IKGoal::LeftFoot, 1);
+            lookTarget = a->GetBoneTransform(HumanBone::Head)->position() + Vec3(5, 0, 5);
+            a->SetLookAtPosition(lookTarget);
+            a->SetLookAtWeight(1, 0, 1, 0, 0);
+            a->SetBodyPosition(a->bodyPosition() + Vec3(0, 0.05f, 0));
         }
     }
 };
 
-/// Where the left foot was when the frame's late update ran.
+/// Where the left foot, the head's gaze and the hips were when the frame's late update ran.
 class FootWatch : public Behaviour {
 public:
-    Vec3 foot{0};
+    Vec3 foot{0}, gaze{0}, hips{0}, head{0};
     void OnLateUpdate() override {
-        foot = Get<AnimController>()->GetBoneTransform(HumanBone::FootL)->position();
+        auto* a = Get<AnimController>();
+        foot = a->GetBoneTransform(HumanBone::FootL)->position();
+        gaze = a->GetBoneTransform(HumanBone::Head)->forward();
+        hips = a->GetBoneTransform(HumanBone::Hips)->position();
+        head = a->GetBoneTransform(HumanBone::Head)->position();
     }
 };
 
@@ -485,15 +493,20 @@ TEST_F(ControllerTest, IKGoalsApplyForOneFrameAndAreClearedEachFrame) {
     auto& mover = hero->Add<Mover>();
     auto& watch = hero->Add<FootWatch>();
     Frames(1);
-    const Vec3 animated = watch.foot;
+    const Vec3 animated = watch.foot, animatedHips = watch.hips;
     mover.setGoal = true;
-    mover.goal = animated + Vec3(0, 0.3f, 0.2f);  // within the leg's reach
+    mover.goal = animated + Vec3(0, 0.3f, 0.2f);  // within the leg's reach, with hips 5 cm up
     Frames(1);
     EXPECT_NEAR(glm::length(watch.foot - mover.goal), 0, 1e-3);
+    EXPECT_NEAR(watch.hips.y - animatedHips.y, 0.05f, 1e-4);
+    EXPECT_NEAR(math::Angle(watch.gaze, mover.lookTarget - watch.head), 0, 0.05);  // looks at it
     mover.setGoal = false;
     Frames(1);
     EXPECT_NEAR(glm::length(watch.foot - animated), 0, 1e-4);  // no goal: the animated pose
+    EXPECT_NEAR(glm::length(watch.hips - animatedHips), 0, 1e-5);
+    EXPECT_NEAR(math::Angle(watch.gaze, math::kForward), 0, 1e-3);
     EXPECT_EQ(anim->GetIKPositionWeight(IKGoal::LeftFoot), 0);
+    EXPECT_EQ(anim->lookAtWeight(), 0);
     // Only the IK layer calls OnIK, and each call starts with cleared goals.
     EXPECT_EQ(mover.ikLayers, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(mover.weightSeen, (std::vector<float>{0, 0, 0}));
