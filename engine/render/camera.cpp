@@ -22,9 +22,7 @@ void Camera::Reflect(TypeInfo<Camera>& t) {
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("cullingMask", &Camera::cullingMask)
-        .field("rect", &Camera::rect)
-        .field("bloom", &Camera::bloom)
-        .field("desaturate", &Camera::desaturate);
+        .field("rect", &Camera::rect);
 }
 
 void Camera::OnEnable() {

@@ -10,9 +10,11 @@
 /// metres in front of the camera along its forward axis, negative behind it.
 ///
 /// The camera looks along its transform's forward (+z) with its up (+y); the transform's scale
-/// is ignored.
+/// is ignored. Post effects are switched by the camera effects on its object (BloomEffect,
+/// DesaturateEffect in engine/packages/camera_effects.h).
 
 #include "engine/core/component.h"
+#include "engine/core/layer_mask.h"
 #include "engine/math/math.h"
 #include "engine/reflect/enum_names.h"
 #include "engine/render/geometry.h"
@@ -55,15 +57,10 @@ public:
     CameraClear clearFlags = CameraClear::Color;
     /// Colour filled in by CameraClear::Color.
     Color backgroundColor{0.45f, 0.62f, 0.82f, 1};
-    /// Layers drawn by this camera: bit n set draws objects on layer n.
-    int cullingMask = -1;
+    /// Layers drawn by this camera.
+    LayerMask cullingMask = LayerMask::Everything();
     /// Part of the screen drawn into, normalised: x, y of the bottom-left corner, width, height.
     Vec4 rect{0, 0, 1, 1};
-    /// Post effects of this camera's picture (used unless RenderSystem::postEffectsOf is set):
-    /// bright parts glow; colours are pulled towards a cool grey.
-    bool bloom = false;
-    bool desaturate = false;
-
     Camera() = default;
     Camera(const Camera&) = default;
 

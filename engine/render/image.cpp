@@ -1,21 +1,20 @@
 #include "engine/render/image.h"
 
-// stb's single-file image libraries: this file holds their implementation.
+// stb's single-file image reader: this file holds its implementation.
 #define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+#define STB_IMAGE_STATIC  // private to this file: no clash with another user of stb
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <system_error>
 
 namespace ridge {
 
-Image Image::Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    Image img;
+RgbaImage RgbaImage::Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                            std::uint8_t a) {
+    RgbaImage img;
     img.width = std::max(w, 0);
     img.height = std::max(h, 0);
     img.rgba.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
@@ -28,21 +27,23 @@ Image Image::Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b
     return img;
 }
 
-bool Image::IsValid() const {
+bool RgbaImage::IsValid() const {
     return width > 0 && height > 0 &&
            rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
-std::uint8_t* Image::At(int x, int y) {
+std::uint8_t* RgbaImage::At(int x, int y) {
     if (!IsValid() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
     return rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                           static_cast<std::size_t>(x)) *
                              4;
 }
 
-const std::uint8_t* Image::At(int x, int y) const { return const_cast<Image*>(this)->At(x, y); }
+const std::uint8_t* RgbaImage::At(int x, int y) const {
+    return const_cast<RgbaImage*>(this)->At(x, y);
+}
 
-void Image::FlipRows() {
+void RgbaImage::FlipRows() {
     if (!IsValid()) return;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> tmp(row);
@@ -55,37 +56,7 @@ void Image::FlipRows() {
     }
 }
 
-namespace {
-void Append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-}  // namespace
-
-bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "screenshot '" + file.string() + "': " + why;
-        return false;
-    };
-    if (!image.IsValid())
-        return fail("the image is empty or its pixel buffer does not match " +
-                    std::to_string(image.width) + " × " + std::to_string(image.height));
-    std::vector<std::uint8_t> png;
-    if (!stbi_write_png_to_func(Append, &png, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4))
-        return fail("PNG encoding failed");
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return fail("cannot create the folder (" + ec.message() + ")");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot open the file for writing");
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) return fail("writing failed (disk full?)");
-    return true;
-}
-
-bool ReadImage(const std::filesystem::path& file, Image& out, std::string* error) {
+bool ReadImage(const std::filesystem::path& file, RgbaImage& out, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "image '" + file.string() + "': cannot open the file";

@@ -1,5 +1,6 @@
 #pragma once
-/// `Image`: 8-bit RGBA pixels in memory, and reading and writing them as PNG files.
+/// `RgbaImage`: 8-bit RGBA pixels in memory, and reading picture files into them. (PNG files
+/// are written by the device services' WritePng, engine/platform/device_screenshot.h.)
 
 #include <cstdint>
 #include <filesystem>
@@ -9,14 +10,14 @@
 namespace ridge {
 
 /// RGBA pixels, 4 bytes each, rows from the top of the picture down.
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
 
     /// An image of the given size filled with one colour (bytes 0..255).
-    static Image Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                        std::uint8_t a = 255);
+    static RgbaImage Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                            std::uint8_t a = 255);
     /// True when the pixel buffer matches the size (and the size is positive).
     bool IsValid() const;
     /// Pointer to the 4 bytes of pixel (x, y) (y = 0 is the top row); null outside the image.
@@ -26,10 +27,7 @@ struct Image {
     void FlipRows();
 };
 
-/// Writes `image` as a PNG file (parent directories are created). False with `error` naming the
-/// file and the reason on failure.
-bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error);
 /// Reads a PNG, JPEG, BMP or TGA file as RGBA. False with `error` naming the file and the reason.
-bool ReadImage(const std::filesystem::path& file, Image& out, std::string* error);
+bool ReadImage(const std::filesystem::path& file, RgbaImage& out, std::string* error);
 
 }  // namespace ridge

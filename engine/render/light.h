@@ -17,7 +17,7 @@ enum class LightType : std::uint8_t { Directional, Point };
 class Light final : public Behaviour {
 public:
     LightType type = LightType::Point;
-    /// Colour of the light (linear 0..1).
+    /// Colour of the light (sRGB 0..1).
     Color color{1, 1, 1, 1};
     /// Brightness multiplier, >= 0.
     float intensity = 1;

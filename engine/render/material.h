@@ -1,7 +1,8 @@
 #pragma once
 /// `Material`: how a surface looks. Lit surfaces take colour × texture × vertex colour and are
 /// shaded by the scene's lights; `emission` adds light of its own (values above 1 glow through
-/// the bloom pass).
+/// the bloom pass). Colours are written as they look on screen (sRGB, 0..1); emission is linear
+/// light added on top.
 
 #include "engine/math/math.h"
 #include "engine/render/texture.h"
@@ -22,7 +23,7 @@ class Material {
 public:
     /// Readable name for the inspector and messages.
     std::string name;
-    /// Base colour (linear, 0..1; alpha used by Transparent blending).
+    /// Base colour (sRGB 0..1; alpha used by Transparent blending).
     Color color{1, 1, 1, 1};
     /// Optional texture multiplied with the colour; null samples white.
     TexturePtr mainTexture;

@@ -58,6 +58,7 @@ void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
         .field("endSize", &ParticleSystem::endSize)
         .field("startColor", &ParticleSystem::startColor)
         .field("endColor", &ParticleSystem::endColor)
+        .field("intensity", &ParticleSystem::intensity)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
         .field("additive", &ParticleSystem::additive)
         .field("maxParticles", &ParticleSystem::maxParticles)
@@ -150,7 +151,12 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
     const float u = math::Clamp01(p.age / std::max(p.lifetime, 1e-4f));
-    return math::Lerp(startColor, endColor, u);
+    Color c = math::Lerp(startColor, endColor, u);
+    const float k = std::isfinite(intensity) ? std::max(0.0f, intensity) : 0;
+    c.r *= k;
+    c.g *= k;
+    c.b *= k;
+    return c;
 }
 
 void ParticleSystem::Submit(FrameScene& scene) {

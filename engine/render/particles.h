@@ -42,6 +42,8 @@ public:
     /// Colour at birth and at death (alpha fades with it).
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
+    /// Brightness multiplier of the colours (>= 0); above 1 glows through the bloom pass.
+    float intensity = 1;
     /// Multiplier of the world's gravity (9.81 m/s² down): 0 floats, 1 falls.
     float gravityModifier = 0;
     /// Light the particles additively (sparks, glows) instead of blending them.
@@ -77,7 +79,7 @@ public:
         float lifetime = 1;
     };
     const std::vector<Particle>& particles() const { return particles_; }
-    /// Size and colour of a particle at its age.
+    /// Size and colour (intensity applied) of a particle at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
 

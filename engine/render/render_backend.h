@@ -20,7 +20,7 @@
 namespace ridge {
 
 /// One mesh to draw with one material at one place.
-struct DrawItem {
+struct MeshDraw {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     /// Local-to-world matrix of the drawing object.
@@ -31,7 +31,8 @@ struct DrawItem {
     int layer = 0;
 };
 
-/// One light as the shaders see it.
+/// One light as the shaders see it (colours here and below are sRGB as written in scenes; the
+/// backend converts them to linear light).
 struct LightItem {
     LightType type = LightType::Point;
     Vec3 position{0, 0, 0};
@@ -74,7 +75,7 @@ struct PostEffects {
     /// Colours are pulled towards grey by `desaturateAmount` (0..1) and tinted.
     bool desaturate = false;
     float desaturateAmount = 0.85f;
-    Color desaturateTint{0.75f, 0.9f, 1.0f, 1};
+    Color desaturateTint{1, 1, 1, 1};
 };
 
 /// One camera's view of the frame.
@@ -100,7 +101,7 @@ struct ViewDesc {
 
 /// Everything drawable in this frame (shadow casters may lie outside every view).
 struct FrameScene {
-    std::vector<DrawItem> items;
+    std::vector<MeshDraw> items;
     std::vector<LightItem> lights;
     std::vector<BillboardBatch> billboards;
     std::vector<DebugLine> lines;
@@ -131,7 +132,7 @@ public:
     /// Finishes the 3D part of the frame: the picture is on the screen, ready for the UI.
     virtual void EndFrame() = 0;
     /// The screen's current pixels (top row first). False with `error` when the backend has none.
-    virtual bool ReadPixels(Image& out, std::string* error) = 0;
+    virtual bool ReadPixels(RgbaImage& out, std::string* error) = 0;
     /// A handle that user-interface drawing can use for `texture` (uploading it when needed);
     /// 0 when the backend draws nothing.
     virtual std::uintptr_t TextureHandle(const Texture& texture) = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/packages/camera_effects.h"
 #include "engine/render/camera.h"
 #include "engine/render/headless/headless_backend.h"
 #include "engine/render/light.h"
@@ -204,13 +205,8 @@ void RenderSystem::OnRender() {
         view.nearClip = cam->UsedNear();
         view.farClip = cam->UsedFar();
         view.orthographic = cam->orthographic;
-        view.cullingMask = static_cast<std::uint32_t>(cam->cullingMask);
-        if (postEffectsOf) {
-            view.post = postEffectsOf(*cam);
-        } else {
-            view.post.bloom = cam->bloom;
-            view.post.desaturate = cam->desaturate;
-        }
+        view.cullingMask = cam->cullingMask.bits;
+        view.post = postEffectsOf ? postEffectsOf(*cam) : CameraPostEffects(*cam);
         const Frustum frustum(view.projection * view.view);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             const Drawn& d = drawn[i];
@@ -275,6 +271,22 @@ void RenderSystem::UpdateVisibility(const std::vector<Renderer*>& drawn,
         if (Renderer* p = r.Get()) Tell(world(), p->entity(), false);
     for (const Ref<Renderer>& r : becameVisible)
         if (Renderer* p = r.Get()) Tell(world(), p->entity(), true);
+}
+
+PostEffects CameraPostEffects(const Camera& camera) {
+    PostEffects p;
+    const Entity& e = camera.entity();
+    if (const BloomEffect* b = e.Get<BloomEffect>(); b && b->isActiveAndEnabled()) {
+        p.bloom = true;
+        // The effect's threshold is a display brightness; the pass compares linear light.
+        p.bloomThreshold = std::pow(math::Clamp01(b->threshold), 2.2f);
+        p.bloomIntensity = std::isfinite(b->intensity) ? std::clamp(b->intensity, 0.0f, 4.0f) : 0;
+    }
+    if (const DesaturateEffect* d = e.Get<DesaturateEffect>(); d && d->isActiveAndEnabled()) {
+        p.desaturate = true;
+        p.desaturateAmount = math::Clamp01(d->amount);
+    }
+    return p;
 }
 
 RenderSystem& InstallRender(World& world, std::unique_ptr<RenderBackend> backend) {

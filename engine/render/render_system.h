@@ -40,11 +40,11 @@ public:
     /// Sets the screen size; values below 1 pixel are raised to 1.
     void SetScreenSize(Vec2 pixels);
 
-    /// Light reaching every surface from all around (linear colour).
-    Color ambientColor{0.32f, 0.35f, 0.42f, 1};
+    /// Light reaching every surface from all around (sRGB colour).
+    Color ambientColor{0.55f, 0.6f, 0.68f, 1};
 
-    /// Post effects for a camera's picture. Unset: each camera's own `bloom` / `desaturate`
-    /// switches with default strengths.
+    /// Post effects for a camera's picture. Unset: the camera effects on the camera's object
+    /// (BloomEffect and DesaturateEffect, on while enabled), see CameraPostEffects.
     std::function<PostEffects(const Camera&)> postEffectsOf;
 
     // ---- overlays for this frame (cleared after each render) ----
@@ -67,7 +67,7 @@ public:
     /// Loads a content texture once and keeps it; null with one logged error per path.
     TexturePtr LoadTexture(const std::string& contentPath);
     /// The screen's pixels after the last rendered frame (see RenderBackend::ReadPixels).
-    bool ReadPixels(Image& out, std::string* error) { return backend_->ReadPixels(out, error); }
+    bool ReadPixels(RgbaImage& out, std::string* error) { return backend_->ReadPixels(out, error); }
     /// Renderers that were visible in the last frame, and lines drawn.
     int visibleCount() const { return visibleCount_; }
     /// Milliseconds the last render phase took on the CPU (gathering, culling, submitting).
@@ -106,6 +106,11 @@ private:
     int visibleCount_ = 0;
     double lastRenderMs_ = 0;
 };
+
+/// The post effects the camera effects on `camera`'s object ask for: bloom while a BloomEffect
+/// is on (its threshold is in display brightness 0..1), desaturation while a DesaturateEffect
+/// is on.
+PostEffects CameraPostEffects(const Camera& camera);
 
 /// Adds the render system to `world` once and returns it (a second call returns the installed
 /// system unchanged). Components already in the world are picked up.

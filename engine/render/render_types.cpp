@@ -5,6 +5,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/render/rig_renderer.h"
 
 namespace ridge {
 
@@ -14,6 +15,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<MeshFilter>("MeshFilter");
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+    TypeRegistry::Register<RigRenderer>("RigRenderer");
 }
 
 }  // namespace ridge

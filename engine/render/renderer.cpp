@@ -8,11 +8,15 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ridge {
 
 void Renderer::Reflect(TypeInfo<Renderer>& t) {
     t.field("color", &Renderer::color)
         .field("emission", &Renderer::emission)
+        .field("emissionIntensity", &Renderer::emissionIntensity)
         .field("texture", &Renderer::texture)
         .field("transparent", &Renderer::transparent)
         .field("castShadows", &Renderer::castShadows)
@@ -35,7 +39,8 @@ const MaterialPtr& Renderer::sharedMaterial() {
         auto m = std::make_shared<Material>();
         m->name = entity().name;
         m->color = color;
-        m->emission = emission;
+        const float k = std::isfinite(emissionIntensity) ? std::max(0.0f, emissionIntensity) : 0;
+        m->emission = {emission.r * k, emission.g * k, emission.b * k, emission.a};
         m->blend = transparent ? BlendMode::Transparent : BlendMode::Opaque;
         if (!texture.empty()) {
             if (RenderSystem* rs = world().System<RenderSystem>()) {
@@ -139,7 +144,7 @@ void MeshRenderer::Submit(FrameScene& scene) {
     const MeshPtr& mesh = f->mesh();
     if (!mesh || mesh->TriangleCount() == 0 || !mesh->IsValid()) return;
     const MaterialPtr& mat = sharedMaterial();
-    DrawItem item;
+    MeshDraw item;
     item.mesh = mesh.get();
     item.material = mat.get();
     item.model = transform().localToWorldMatrix();

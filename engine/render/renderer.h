@@ -33,8 +33,10 @@ public:
     // ---- fields the default material is made from ----
     /// Base colour of the default material.
     Color color{1, 1, 1, 1};
-    /// Emission of the default material (black: none; above 1 glows).
+    /// Emission colour of the default material (black: none), scaled by emissionIntensity.
     Color emission{0, 0, 0, 1};
+    /// Brightness of the emission (>= 0); above 1 glows through the bloom pass.
+    float emissionIntensity = 1;
     /// Content-relative texture file of the default material ("" for none).
     std::string texture;
     /// Alpha-blend the default material (uses color's alpha).

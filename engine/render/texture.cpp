@@ -22,20 +22,20 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
-Texture::Texture(Image image, std::string name)
-    : image_(image.IsValid() ? std::move(image) : Image::Filled(1, 1, 255, 255, 255)),
+Texture::Texture(RgbaImage image, std::string name)
+    : image_(image.IsValid() ? std::move(image) : RgbaImage::Filled(1, 1, 255, 255, 255)),
       name_(std::move(name)),
       id_(NextTextureId()) {}
 
 std::shared_ptr<Texture> Texture::Solid(Color c) {
     return std::make_shared<Texture>(
-        Image::Filled(1, 1, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)), "Solid");
+        RgbaImage::Filled(1, 1, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)), "Solid");
 }
 
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
     size = std::clamp(size, 1, 4096);
     cells = std::clamp(cells, 1, size);
-    Image img = Image::Filled(size, size, 0, 0, 0);
+    RgbaImage img = RgbaImage::Filled(size, size, 0, 0, 0);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const bool odd = ((x * cells / size) + (y * cells / size)) % 2 == 1;
@@ -57,7 +57,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath, std::stri
         if (error) *error = "texture '" + contentPath + "': " + why;
         return nullptr;
     }
-    Image img;
+    RgbaImage img;
     if (!ReadImage(file, img, error)) return nullptr;
     return std::make_shared<Texture>(std::move(img), contentPath);
 }
@@ -82,7 +82,7 @@ void Texture::SetPixel(int x, int y, Color c) {
     p[3] = ToByte(c.a);
 }
 
-void Texture::SetImage(Image image) {
+void Texture::SetImage(RgbaImage image) {
     if (!image.IsValid()) {
         Log::Error(
             "texture '{}': the new picture of {} × {} pixels is empty or does not match its "

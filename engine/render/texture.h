@@ -19,7 +19,7 @@ enum class TextureWrap : std::uint8_t { Repeat, Clamp };
 class Texture {
 public:
     /// A texture holding `image` (an invalid image gives a 1 × 1 white texture).
-    explicit Texture(Image image, std::string name = {});
+    explicit Texture(RgbaImage image, std::string name = {});
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -34,7 +34,7 @@ public:
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     const std::string& name() const { return name_; }
-    const Image& image() const { return image_; }
+    const RgbaImage& image() const { return image_; }
 
     /// Colour of pixel (x, y), y = 0 the top row; out-of-range coordinates are clamped.
     Color GetPixel(int x, int y) const;
@@ -42,7 +42,7 @@ public:
     /// a logged error. Call Apply() to make the change visible.
     void SetPixel(int x, int y, Color c);
     /// Replaces the whole picture (an invalid image is refused with a logged error).
-    void SetImage(Image image);
+    void SetImage(RgbaImage image);
     /// Marks the pixels changed so the backend uploads them again.
     void Apply() { ++version_; }
 
@@ -55,7 +55,7 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
-    Image image_;
+    RgbaImage image_;
     std::string name_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

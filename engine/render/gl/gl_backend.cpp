@@ -45,7 +45,7 @@ public:
     void BeginFrame(Vec2 screen) override;
     void DrawView(const ViewDesc& view, const FrameScene& scene) override;
     void EndFrame() override;
-    bool ReadPixels(Image& out, std::string* error) override;
+    bool ReadPixels(RgbaImage& out, std::string* error) override;
     std::uintptr_t TextureHandle(const Texture& texture) override;
     RenderCounters counters() const override { return last_; }
 
@@ -78,6 +78,11 @@ private:
     bool reportedTarget_ = false;
     bool ready_ = false;  // the context is new enough for everything below
 };
+
+/// Colours are written as they look on screen (sRGB); lighting works in linear light. Values
+/// above 1 (glowing particles) keep their extra brightness linearly.
+float ToLinear(float c) { return c <= 1.0f ? std::pow(std::max(c, 0.0f), 2.2f) : c; }
+Color ToLinear(Color c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
 
 GLuint MakeSolid(std::uint8_t v) {
     GLuint t = 0;
@@ -243,7 +248,7 @@ GLuint GlBackend::Upload(const Texture& texture, bool srgb) {
     if (g.id && g.version == texture.version()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    const Image& img = texture.image();
+    const RgbaImage& img = texture.image();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
@@ -361,7 +366,7 @@ bool GlBackend::ShadowPass(const ViewDesc& view, const FrameScene& scene, const 
     depth_.Use();
     depth_.Set("uViewProj", lightViewProj);
     bool any = false;
-    for (const DrawItem& item : scene.items) {
+    for (const MeshDraw& item : scene.items) {
         if (!item.castShadows || !item.mesh || !item.material) continue;
         if (item.material->blend != BlendMode::Opaque) continue;
         if (!(view.cullingMask & (1u << std::clamp(item.layer, 0, 31)))) continue;
@@ -395,7 +400,8 @@ void GlBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
     glScissor(view.x, view.y, view.width, view.height);
     glDepthMask(GL_TRUE);
     if (view.clear == CameraClear::Color) {
-        glClearColor(view.background.r, view.background.g, view.background.b, 1);
+        const Color bg = ToLinear(view.background);
+        glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (view.clear == CameraClear::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -413,7 +419,8 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
     lit_.Use();
     lit_.Set("uViewProj", view.projection * view.view);
     lit_.Set("uEye", view.eye);
-    lit_.Set("uAmbient", Vec3(scene.ambient.r, scene.ambient.g, scene.ambient.b));
+    const Color ambient = ToLinear(scene.ambient);
+    lit_.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
     lit_.Set("uShadowViewProj", lightViewProj);
     lit_.Set("uShadowOn", shadowOn ? 1 : 0);
     lit_.Set("uShadowTexel", Vec2(1.0f / kShadowSize));
@@ -436,7 +443,8 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
     for (int i = 0; i < dirCount; ++i) {
         const LightItem& l = *dirs[static_cast<std::size_t>(i)];
         dirDir[i] = math::Normalized(l.direction);
-        dirCol[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+        const Color c = ToLinear(l.color);
+        dirCol[i] = Vec3(c.r, c.g, c.b) * l.intensity;
     }
     Vec3 ptPos[s::kMaxPointLights], ptCol[s::kMaxPointLights];
     float ptRange[s::kMaxPointLights];
@@ -444,7 +452,8 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
     for (int i = 0; i < ptCount; ++i) {
         const LightItem& l = *points[static_cast<std::size_t>(i)];
         ptPos[i] = l.position;
-        ptCol[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+        const Color c = ToLinear(l.color);
+        ptCol[i] = Vec3(c.r, c.g, c.b) * l.intensity;
         ptRange[i] = l.range;
     }
     lit_.Set("uDirCount", dirCount);
@@ -469,7 +478,7 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
     std::vector<std::uint32_t> opaque, blended;
     for (std::uint32_t i : view.visibleItems) {
         if (i >= scene.items.size()) continue;
-        const DrawItem& it = scene.items[i];
+        const MeshDraw& it = scene.items[i];
         if (!it.mesh || !it.material) continue;
         (it.material->blend == BlendMode::Opaque ? opaque : blended).push_back(i);
     }
@@ -478,13 +487,13 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
         return glm::dot(pa - view.eye, view.forward) > glm::dot(pb - view.eye, view.forward);
     });
 
-    auto draw = [&](const DrawItem& item) {
+    auto draw = [&](const MeshDraw& item) {
         const Material& m = *item.material;
         GpuMesh& g = Upload(*item.mesh);
         if (g.indexCount == 0) return;
         lit_.Set("uModel", item.model);
         lit_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-        lit_.Set("uColor", m.color);
+        lit_.Set("uColor", ToLinear(m.color));
         lit_.Set("uEmission", Vec3(m.emission.r, m.emission.g, m.emission.b));
         lit_.Set("uUnlit", m.unlit ? 1 : 0);
         lit_.Set("uAlphaCutoff", m.alphaCutoff);
@@ -510,7 +519,7 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     for (std::uint32_t i : blended) {
-        const DrawItem& it = scene.items[i];
+        const MeshDraw& it = scene.items[i];
         if (it.material->blend == BlendMode::Additive)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
@@ -542,7 +551,9 @@ void GlBackend::DrawBillboards(const ViewDesc& view, const FrameScene& scene) {
             if (!(view.cullingMask & (1u << std::clamp(b.layer, 0, 31)))) continue;
             v.clear();
             v.reserve(b.quads.size() * 6 * 9);
-            for (const Billboard& q : b.quads) {
+            for (const Billboard& quad : b.quads) {
+                Billboard q = quad;
+                q.color = ToLinear(q.color);
                 const Vec3 r = right * (q.size * 0.5f), u = up * (q.size * 0.5f);
                 const Vec3 corner[4] = {q.position - r - u, q.position + r - u, q.position + r + u,
                                         q.position - r + u};
@@ -571,7 +582,8 @@ void GlBackend::DrawLines(const ViewDesc& view, const FrameScene& scene) {
     if (scene.lines.empty()) return;
     std::vector<float> v;
     v.reserve(scene.lines.size() * 14);
-    for (const DebugLine& l : scene.lines) {
+    for (DebugLine l : scene.lines) {
+        l.color = ToLinear(l.color);
         v.insert(v.end(), {l.a.x, l.a.y, l.a.z, l.color.r, l.color.g, l.color.b, l.color.a});
         v.insert(v.end(), {l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a});
     }
@@ -686,8 +698,8 @@ void GlBackend::EndFrame() {
     if (!errors.empty() && frame_ < 5) Log::Warn("render: OpenGL reported {}", errors);
 }
 
-bool GlBackend::ReadPixels(Image& out, std::string* error) {
-    out = Image::Filled(width_, height_, 0, 0, 0);
+bool GlBackend::ReadPixels(RgbaImage& out, std::string* error) {
+    out = RgbaImage::Filled(width_, height_, 0, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

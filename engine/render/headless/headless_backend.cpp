@@ -15,7 +15,7 @@ void HeadlessBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
             current_.triangles += static_cast<std::int64_t>(scene.items[i].mesh->TriangleCount());
 }
 
-bool HeadlessBackend::ReadPixels(Image& out, std::string* error) {
+bool HeadlessBackend::ReadPixels(RgbaImage& out, std::string* error) {
     out = {};
     if (error)
         *error =

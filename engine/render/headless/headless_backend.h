@@ -13,7 +13,7 @@ public:
     void DrawView(const ViewDesc& view, const FrameScene& scene) override;
     void EndFrame() override { last_ = current_; }
     /// There are no pixels: false with an explanation.
-    bool ReadPixels(Image& out, std::string* error) override;
+    bool ReadPixels(RgbaImage& out, std::string* error) override;
     std::uintptr_t TextureHandle(const Texture&) override { return 0; }
     RenderCounters counters() const override { return last_; }
 

@@ -104,10 +104,10 @@ TEST_F(VisibilityTest, HiddenWhenNoCameraSeesIt) {
         {"layer culled",
          [&] {
              box.SetLayer(5);
-             cam->cullingMask = ~(1 << 5);
+             cam->cullingMask = LayerMask::Everything().Without(5);
          },
          false},
-        {"layer drawn", [&] { cam->cullingMask = -1; }, true},
+        {"layer drawn", [&] { cam->cullingMask = LayerMask::Everything(); }, true},
         {"renderer off", [&] { box.Get<MeshRenderer>()->SetEnabled(false); }, false},
         {"renderer on", [&] { box.Get<MeshRenderer>()->SetEnabled(true); }, true},
     };
