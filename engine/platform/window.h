@@ -1,0 +1,60 @@
+#pragma once
+/// The desktop shell: a window where the game is seen and played. The application calls
+///
+///     if (DisplayAvailable()) return RunWindowed(world, options);
+///
+/// RunWindowed opens an SDL2 window (resizable, title "Ridgeblade", vsync, F11 toggles full
+/// screen) with an OpenGL 3.3 core context, gives the world's render system the OpenGL backend,
+/// and runs real-time frames (section "frame" of world.h; at most 0.1 s each) until the window
+/// closes, the game quits, or the frame count is reached. Each frame it routes keyboard, mouse,
+/// touch and gamepad events to the input system and pointer events to the user interface, draws
+/// the user interface over the 3D picture, and F1 shows the developer inspector.
+
+#include "engine/core/callback.h"
+#include "engine/core/world.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ridge {
+
+struct WindowOptions {
+    /// Window title.
+    std::string title = "Ridgeblade";
+    /// Size of the window's drawable area in pixels (at least 320 × 200).
+    int width = 1280;
+    int height = 720;
+    /// Start in full screen (F11 switches at any time).
+    bool fullscreen = false;
+    /// Wait for the display's refresh between frames.
+    bool vsync = true;
+    /// Stop after this many frames (0: run until the window closes or the game quits).
+    std::int64_t frames = 0;
+    /// Write the last frame (3D picture and user interface) as a PNG here and exit. Frames are
+    /// then a fixed 1/60 s long so the picture is reproducible; without `frames` the picture is
+    /// taken after 60 frames.
+    std::string screenshot;
+    /// Open with the developer inspector shown.
+    bool inspector = false;
+    /// Raised with false when the window loses the keyboard focus (minimised, another window in
+    /// front) and with true when it gets it back. The audio system subscribes here to hold its
+    /// sounds while the game is in the background.
+    Callback<bool> focusChanged;
+};
+
+/// True when a window can be opened: a display server is named (DISPLAY, WAYLAND_DISPLAY) or a
+/// video driver is chosen explicitly (SDL_VIDEODRIVER, e.g. "offscreen" for tests).
+bool DisplayAvailable();
+
+/// Exit codes of RunWindowed.
+inline constexpr int kExitOk = 0;
+/// The window or its OpenGL 3.3 context could not be made (the caller may run headless).
+inline constexpr int kExitNoWindow = 3;
+/// The screenshot could not be taken or written.
+inline constexpr int kExitScreenshotFailed = 4;
+
+/// Runs `world` in a window until it closes (see the file comment). Installs the input, render,
+/// user-interface and device systems the world lacks. Returns an exit code above.
+int RunWindowed(World& world, const WindowOptions& options);
+
+}  // namespace ridge
