@@ -4,6 +4,8 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/demo_scene.h"
+#include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 
 #include <chrono>
@@ -33,6 +35,21 @@ int RunGame(const AppOptions& options) {
     World world;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+
+    // With a display the game runs in a window; until the game's own scenes exist it shows the
+    // demo scene there.
+    if (!options.headless && DisplayAvailable()) {
+        if (options.scene.empty() || options.scene == kDemoScene) LoadDemoScene(world);
+        WindowOptions window;
+        window.frames = options.frames;
+        window.screenshot = options.screenshot;
+        const int code = RunWindowed(world, window);
+        if (code != kExitNoWindow) {
+            Prefs::Close();
+            return code;
+        }
+        Log::Warn("ridgeblade: no window could be opened; running headless");
+    }
 
     // Until the window exists the game runs headless on an empty world.
     Log::Info("ridgeblade: running headless (no window yet); data in {}",
