@@ -551,10 +551,17 @@ void CrowdSim::Write(AgentSlot& s, float dt) {
     }
     if (a.updateRotation && s.pushed.angularSpeed > 0 && dt > 0) {
         const Vec3 v = Velocity(static_cast<int>(&s - slots_.data()));
-        const Vec3 flat{v.x, 0, v.z};
-        if (glm::length(flat) > 0.1f) {
-            const Quat want = math::LookRotation(flat, math::kUp);
-            t.SetRotation(math::RotateTowards(t.rotation(), want, s.pushed.angularSpeed * dt));
+        if (v.x * v.x + v.z * v.z > 0.01f) {
+            // Turn about the vertical only, towards the heading of the velocity.
+            const Vec3 f = t.forward();
+            const float yaw = std::atan2(f.x, f.z) * math::kRad2Deg;
+            const float want = std::atan2(v.x, v.z) * math::kRad2Deg;
+            const float turn = math::DeltaAngle(yaw, want);
+            const bool upright = std::abs(f.y) < 1e-4f;
+            if (std::abs(turn) > 1e-3f || !upright) {
+                const float step = s.pushed.angularSpeed * dt;
+                t.SetRotation(math::AngleAxis(yaw + std::clamp(turn, -step, step), math::kUp));
+            }
         }
     }
 }
