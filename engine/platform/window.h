@@ -36,6 +36,9 @@ struct WindowOptions {
     std::string screenshot;
     /// Open with the developer inspector shown.
     bool inspector = false;
+    /// Object the inspector shows at the start: a path of names from a root ("Walker/root"),
+    /// empty for none.
+    std::string inspect;
     /// Raised with false when the window loses the keyboard focus (minimised, another window in
     /// front) and with true when it gets it back. The audio system subscribes here to hold its
     /// sounds while the game is in the background.

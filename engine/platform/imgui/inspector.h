@@ -51,6 +51,9 @@ public:
     void Draw(World& world);
     /// Adds the enabled overlays' lines for the next rendered frame.
     void DrawOverlays(World& world, RenderSystem& render);
+    /// Shows this object's components (nullptr: none).
+    void Select(Entity* e) { selected_ = e; }
+    Entity* selected() const { return selected_.Get(); }
 
 private:
     void DrawTree(Transform& t);

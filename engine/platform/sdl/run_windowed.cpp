@@ -152,6 +152,17 @@ bool WritePicture(RenderSystem& render, const std::filesystem::path& file) {
     return true;
 }
 
+/// The object at a path of names from a root ("Walker/root/hips"), or nullptr.
+Entity* FindByPath(World& world, const std::string& path) {
+    const std::string first = path.substr(0, path.find('/'));
+    for (Transform* root : world.Roots()) {
+        if (root->entity().name != first) continue;
+        if (first.size() == path.size()) return &root->entity();
+        if (Transform* t = root->Find(path.substr(first.size() + 1))) return &t->entity();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int RunWindowed(World& world, const WindowOptions& options) {
@@ -206,6 +217,11 @@ int RunWindowed(World& world, const WindowOptions& options) {
 
     Inspector inspector;
     inspector.visible = options.inspector;
+    if (!options.inspect.empty()) {
+        Entity* chosen = FindByPath(world, options.inspect);
+        if (!chosen) Log::Warn("inspector: no object '{}' to show", options.inspect);
+        inspector.Select(chosen);
+    }
     render.onGatherOverlays += [&](RenderSystem* rs) { inspector.DrawOverlays(world, *rs); };
 
     FrameClock clock;
