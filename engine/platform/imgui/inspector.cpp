@@ -1,4 +1,5 @@
 #include "engine/platform/imgui/inspector.h"
+#include "engine/platform/imgui/overlays.h"
 
 #include "engine/core/entity.h"
 #include "engine/core/layer_mask.h"
@@ -139,7 +140,10 @@ void FieldEditor(Component& c, const FieldInfo& f) {
 
 }  // namespace
 
-Inspector::Inspector() { AddRendererBoundsOverlay(*this); }
+Inspector::Inspector() {
+    AddRendererBoundsOverlay(*this);
+    AddNavigationOverlay(*this);
+}
 
 void Inspector::Record(const FrameStats& stats) {
     last_ = stats;
