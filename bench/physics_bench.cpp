@@ -1,0 +1,236 @@
+// Physics layer overhead, in one run:
+//  - BM_PhysicsLayer vs BM_PhysicsRaw: one 0.02 s step of 1000 dynamic bodies (500 balls and
+//    500 crates falling into piles on a slab) plus 1000 downward raycasts, through the
+//    physics layer (a World frame: forces, drag, transform sync, events, queries with masks)
+//    versus the same scene written directly against Bullet (poses copied to an array, rays
+//    with Bullet's closest-hit callback);
+//  - BM_PhysicsOverhead runs the two scenes side by side, step for step, and reports the
+//    layer's time over Bullet's as `ratio`.
+// Both scenes use the same shapes, masses, friction (0.6 per contact), gravity, sleep limits
+// and broadphase settings. Each scene is rebuilt every 150 steps (3 s: falling, piling,
+// settling), outside the timed part.
+#include "engine/core/entity.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_types.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace ridge;
+
+constexpr int kBodies = 1000;
+constexpr int kRays = 1000;
+constexpr int kStepsPerScene = 150;
+constexpr float kDt = 0.02f;
+constexpr float kRayTop = 25.0f, kRayLength = 50.0f;
+
+/// Where body i starts: columns of 10 on a 10 x 10 grid, slightly staggered.
+Vec3 StartOf(int i) {
+    const int column = i / 10, level = i % 10;
+    const float jitter = 0.1f * static_cast<float>((i * 7) % 5) - 0.2f;
+    return Vec3(static_cast<float>(column % 10) * 1.6f + jitter,
+                1.0f + 1.3f * static_cast<float>(level),
+                static_cast<float>(column / 10) * 1.6f - jitter);
+}
+bool IsBall(int i) { return i % 2 == 0; }
+
+/// The ray origins of one step (a fixed pseudo-random spread over the piles).
+std::vector<Vec3> RayOrigins() {
+    std::vector<Vec3> out;
+    std::uint32_t s = 12345;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < kRays; ++i)
+        out.emplace_back(-2 + 18 * next(), kRayTop, -2 + 18 * next());
+    return out;
+}
+
+// ---------------------------------------------------------------- through the layer
+
+class LayerScene {
+public:
+    LayerScene() {
+        RegisterPhysicsTypes();
+        physics_ = &InstallPhysics(world_);
+        Entity& ground = world_.CreateEntity("ground");
+        ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+        ground.Add<BoxCollider>().size = Vec3(200, 1, 200);
+        for (int i = 0; i < kBodies; ++i) {
+            Entity& e = world_.CreateEntity(IsBall(i) ? "ball" : "crate");
+            e.transform().SetPosition(StartOf(i));
+            if (IsBall(i))
+                e.Add<SphereCollider>().radius = 0.5f;
+            else
+                e.Add<BoxCollider>();
+            e.Add<Rigidbody>();
+        }
+    }
+    void Step(const std::vector<Vec3>& origins) {
+        world_.Frame(kDt);
+        RaycastHit hit;
+        for (const Vec3& o : origins)
+            if (physics_->Raycast(o, Vec3(0, -1, 0), hit, kRayLength)) {
+                sum_ += hit.distance + hit.normal.y;
+                benchmark::DoNotOptimize(hit.transform.Get());
+            }
+    }
+    float sum() const { return sum_; }
+
+private:
+    World world_;
+    PhysicsSystem* physics_ = nullptr;
+    float sum_ = 0;
+};
+
+// ---------------------------------------------------------------- directly on Bullet
+
+class RawScene {
+public:
+    RawScene()
+        : dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          ground_(btVector3(100, 0.5f, 100)),
+          ball_(0.5f),
+          crate_(btVector3(0.5f, 0.5f, 0.5f)) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
+        // Bullet multiplies the two frictions; √0.6 each gives the layer's 0.6 per contact.
+        const btScalar friction = std::sqrt(btScalar(0.6));
+        groundObject_.setCollisionShape(&ground_);
+        groundObject_.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        groundObject_.setFriction(friction);
+        groundObject_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world_.addCollisionObject(&groundObject_);
+        groundObject_.forceActivationState(ISLAND_SLEEPING);
+        for (int i = 0; i < kBodies; ++i) {
+            btCollisionShape* shape = IsBall(i) ? static_cast<btCollisionShape*>(&ball_) : &crate_;
+            btVector3 inertia;
+            shape->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+            info.m_friction = friction;
+            auto body = std::make_unique<btRigidBody>(info);
+            const Vec3 p = StartOf(i);
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            // The layer's resting limits: 0.005 J/kg of kinetic energy.
+            const btScalar perKg = inertia.maxAxis() >= 0 ? inertia[inertia.maxAxis()] : 0;
+            body->setSleepingThresholds(std::sqrt(btScalar(0.01)),
+                                        std::sqrt(btScalar(0.01) / perKg));
+            world_.addRigidBody(body.get());
+            bodies_.push_back(std::move(body));
+        }
+        poses_.resize(bodies_.size());
+    }
+    ~RawScene() {
+        for (auto& b : bodies_)
+            world_.removeRigidBody(b.get());
+        world_.removeCollisionObject(&groundObject_);
+    }
+    void Step(const std::vector<Vec3>& origins) {
+        world_.stepSimulation(kDt, 0, kDt);
+        // A game reads the poses of what moved to draw it.
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            if (bodies_[i]->isActive()) poses_[i] = bodies_[i]->getWorldTransform();
+        for (const Vec3& o : origins) {
+            const btVector3 from(o.x, o.y, o.z), to(o.x, o.y - kRayLength, o.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            world_.rayTest(from, to, cb);
+            if (cb.hasHit()) {
+                sum_ += static_cast<float>(cb.m_closestHitFraction * kRayLength +
+                                           cb.m_hitNormalWorld.y());
+                benchmark::DoNotOptimize(cb.m_collisionObject->getUserPointer());
+            }
+        }
+    }
+    float sum() const { return sum_; }
+
+private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape ground_;
+    btSphereShape ball_;
+    btBoxShape crate_;
+    btCollisionObject groundObject_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btTransform> poses_;
+    float sum_ = 0;
+};
+
+template <typename Scene>
+void RunScene(benchmark::State& state) {
+    const std::vector<Vec3> origins = RayOrigins();
+    auto scene = std::make_unique<Scene>();
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps == kStepsPerScene) {
+            state.PauseTiming();
+            scene.reset();
+            scene = std::make_unique<Scene>();
+            steps = 0;
+            state.ResumeTiming();
+        }
+        scene->Step(origins);
+        ++steps;
+    }
+    benchmark::DoNotOptimize(scene->sum());
+}
+
+void BM_PhysicsLayer(benchmark::State& state) { RunScene<LayerScene>(state); }
+void BM_PhysicsRaw(benchmark::State& state) { RunScene<RawScene>(state); }
+
+void BM_PhysicsOverhead(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<Vec3> origins = RayOrigins();
+    auto layer = std::make_unique<LayerScene>();
+    auto raw = std::make_unique<RawScene>();
+    double layerSeconds = 0, rawSeconds = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps == kStepsPerScene) {
+            state.PauseTiming();
+            layer = std::make_unique<LayerScene>();
+            raw = std::make_unique<RawScene>();
+            steps = 0;
+            state.ResumeTiming();
+        }
+        // Alternate which goes first so neither gains from a warm cache.
+        const bool layerFirst = steps % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = Clock::now();
+            if ((k == 0) == layerFirst) {
+                layer->Step(origins);
+                layerSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            } else {
+                raw->Step(origins);
+                rawSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            }
+        }
+        ++steps;
+    }
+    benchmark::DoNotOptimize(layer->sum() + raw->sum());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["layer_ms"] = layerSeconds / n * 1e3;
+    state.counters["bullet_ms"] = rawSeconds / n * 1e3;
+    state.counters["ratio"] = rawSeconds > 0 ? layerSeconds / rawSeconds : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_MAIN();

@@ -1,0 +1,235 @@
+// Which Bullet objects may touch: layers, ignored pairs, trigger rules, and the surface material
+// of each contact point.
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet/bullet_callbacks.h"
+#include "engine/physics/bullet/bullet_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+namespace ridge::physics_detail {
+namespace {
+
+/// The collider a Bullet object (and compound child) stands for; works for any world.
+ColliderProxy* ResolveAny(const btCollisionObject* obj, int childIndex) {
+    switch (obj->getUserIndex()) {
+        case kObjectCollider:
+            return static_cast<ColliderProxy*>(obj->getUserPointer());
+        case kObjectBody: {
+            const auto* bp = static_cast<const BodyProxy*>(obj->getUserPointer());
+            if (bp->solids.empty()) return nullptr;
+            if (bp->direct || bp->solids.size() == 1) return bp->solids[0];
+            if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < bp->solids.size())
+                return bp->solids[static_cast<std::size_t>(childIndex)];
+            return nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+void CombineInto(btManifoldPoint& point, const ColliderProxy& a, const ColliderProxy& b) {
+    point.m_combinedFriction =
+        CombineMaterialValues(a.material.friction, a.material.frictionCombine, b.material.friction,
+                              b.material.frictionCombine);
+    point.m_combinedRestitution =
+        CombineMaterialValues(a.material.bounciness, a.material.bounceCombine,
+                              b.material.bounciness, b.material.bounceCombine);
+}
+
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+    const ColliderProxy* a = ProxyOf(w0, index0);
+    const ColliderProxy* b = ProxyOf(w1, index1);
+    if (a && b) CombineInto(point, *a, *b);
+    return true;
+}
+
+bool CompoundChildFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
+    const auto* b = static_cast<const ColliderProxy*>(s1->getUserPointer());
+    if (!a || !b || a->world != b->world) return true;
+    return a->world->CollidersMayCollide(*a, *b);
+}
+
+class OverlapFilter final : public btOverlapFilterCallback {
+public:
+    explicit OverlapFilter(PhysicsWorld& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return world_.ObjectsMayCollide(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+private:
+    PhysicsWorld& world_;
+};
+
+bool ValidLayer(int layer, const char* what) {
+    if (layer >= 0 && layer < 32) return true;
+    Log::Error("{}: layer {} is outside 0..31; nothing changed", what, layer);
+    return false;
+}
+
+}  // namespace
+
+const ColliderProxy* ProxyOf(const btCollisionObjectWrapper* w, int index) {
+    if (const auto* p = static_cast<const ColliderProxy*>(w->getCollisionShape()->getUserPointer()))
+        return p;
+    return ResolveAny(w->getCollisionObject(), index);
+}
+
+std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(PhysicsWorld& world) {
+    return std::make_unique<OverlapFilter>(world);
+}
+
+void InstallGlobalCallbacks() {
+    gContactAddedCallback = &ContactAdded;
+    gCompoundChildShapePairCallback = &CompoundChildFilter;
+    gCompoundCompoundChildShapePairCallback = &CompoundChildFilter;
+}
+
+ColliderProxy* PhysicsWorld::Resolve(const btCollisionObject* obj, int childIndex) const {
+    return ResolveAny(obj, childIndex);
+}
+
+ObjectInfo PhysicsWorld::Describe(const btCollisionObject* obj) const {
+    ObjectInfo info;
+    switch (obj->getUserIndex()) {
+        case kObjectCollider: {
+            const auto* cp = static_cast<const ColliderProxy*>(obj->getUserPointer());
+            info.body = cp->owner;
+            info.single = const_cast<ColliderProxy*>(cp);
+            info.trigger = cp->isTrigger;
+            info.dynamic = cp->owner && !cp->owner->kinematic;
+            info.layerBits = 1u << cp->layer;
+            info.collidesWith = layerRows_[static_cast<std::size_t>(cp->layer)];
+            break;
+        }
+        case kObjectBody: {
+            auto* bp = static_cast<BodyProxy*>(obj->getUserPointer());
+            info.body = bp;
+            info.single = bp->solids.size() == 1 ? bp->solids[0] : nullptr;
+            info.dynamic = !bp->kinematic;
+            info.empty = bp->solids.empty();
+            info.layerBits = bp->layerBits;
+            info.collidesWith = bp->collidesWith;
+            break;
+        }
+        default:
+            info.layerBits = info.collidesWith = ~0u;
+            info.dynamic = true;
+            break;
+    }
+    return info;
+}
+
+bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const {
+    const ObjectInfo x = Describe(a), y = Describe(b);
+    if (x.empty || y.empty) return false;
+    // Something has to move: two static colliders never meet.
+    if (!x.body && !y.body) return false;
+    if (x.body && x.body == y.body) return false;
+    if ((x.collidesWith & y.layerBits) == 0) return false;
+    // Solids meet only when one of them is dynamic; triggers see kinematic bodies too.
+    if (!x.trigger && !y.trigger && !x.dynamic && !y.dynamic) return false;
+    if (x.single && y.single && !ignored_.empty() && Ignored(x.single->key, y.single->key))
+        return false;
+    return true;
+}
+
+bool PhysicsWorld::CollidersMayCollide(const ColliderProxy& a, const ColliderProxy& b) const {
+    if (a.owner && a.owner == b.owner) return false;
+    if ((layerRows_[static_cast<std::size_t>(a.layer)] & (1u << b.layer)) == 0) return false;
+    return ignored_.empty() || !Ignored(a.key, b.key);
+}
+
+bool PhysicsWorld::Ignored(std::uint64_t a, std::uint64_t b) const {
+    return ignored_.count(MakePairKey(a, b)) != 0;
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerRows_[static_cast<std::size_t>(a)] & (1u << b)) != 0;
+}
+
+void PhysicsWorld::ReAdd(btCollisionObject& obj) {
+    // Taking the object out of the broadphase drops its pairs and their contact caches; putting
+    // it back finds the pairs again under the current filter.
+    if (btRigidBody* body = btRigidBody::upcast(&obj)) {
+        dynamics_->removeRigidBody(body);
+        dynamics_->addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        if (!body->isStaticOrKinematicObject()) body->activate(true);
+    } else {
+        const int state = obj.getActivationState();
+        dynamics_->removeCollisionObject(&obj);
+        dynamics_->addCollisionObject(&obj, btBroadphaseProxy::AllFilter,
+                                      btBroadphaseProxy::AllFilter);
+        obj.forceActivationState(state);
+    }
+}
+
+void PhysicsWorld::RefreshFilter(BodyProxy& bp) {
+    bp.layerBits = 0;
+    bp.collidesWith = 0;
+    for (const ColliderProxy* s : bp.solids) {
+        bp.layerBits |= 1u << s->layer;
+        bp.collidesWith |= layerRows_[static_cast<std::size_t>(s->layer)];
+    }
+    if (bp.inWorld) ReAdd(*bp.body);
+    for (ColliderProxy* cp : bp.colliders)
+        if (cp->object) ReAdd(*cp->object);
+}
+
+void PhysicsWorld::RefreshFilter(ColliderProxy& cp) {
+    if (cp.object) ReAdd(*cp.object);
+    if (cp.owner && !cp.isTrigger) RefreshFilter(*cp.owner);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a, "IgnoreLayerCollision") || !ValidLayer(b, "IgnoreLayerCollision")) return;
+    if (LayersCollide(a, b) == !ignore) return;
+    auto& ra = layerRows_[static_cast<std::size_t>(a)];
+    auto& rb = layerRows_[static_cast<std::size_t>(b)];
+    if (ignore) {
+        ra &= ~(1u << b);
+        rb &= ~(1u << a);
+    } else {
+        ra |= 1u << b;
+        rb |= 1u << a;
+    }
+    const std::uint32_t affected = (1u << a) | (1u << b);
+    for (auto& bp : bodies_)
+        if (bp->built && (bp->layerBits & affected)) RefreshFilter(*bp);
+    for (auto& cp : colliders_)
+        if (cp->object && ((1u << cp->layer) & affected)) ReAdd(*cp->object);
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    const PairKey key = MakePairKey(a.Id().Packed(), b.Id().Packed());
+    if (ignore ? !ignored_.insert(key).second : ignored_.erase(key) == 0) return;
+    for (Collider* c : {&a, &b}) {
+        ColliderProxy* cp = c->proxy_;
+        if (!cp) continue;
+        if (cp->object) ReAdd(*cp->object);
+        if (cp->owner && cp->owner->inWorld && !cp->isTrigger) ReAdd(*cp->owner->body);
+    }
+}
+
+void PhysicsWorld::UpdateMaterial(ColliderProxy& cp) {
+    cp.material = cp.collider->material;
+    // Contacts already cached keep the values combined when they were made; refresh them.
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            btManifoldPoint& pt = m->getContactPoint(j);
+            const ColliderProxy* a = Resolve(m->getBody0(), pt.m_index0);
+            const ColliderProxy* b = Resolve(m->getBody1(), pt.m_index1);
+            if (a && b && (a == &cp || b == &cp)) CombineInto(pt, *a, *b);
+        }
+    }
+}
+
+}  // namespace ridge::physics_detail

@@ -1,0 +1,289 @@
+// Ray, sweep and overlap queries.
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet/bullet_callbacks.h"
+#include "engine/physics/bullet/bullet_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ridge::physics_detail {
+namespace {
+
+constexpr float kMinRadius = 1e-4f;
+
+/// Object-level part of a query's filter: layers and triggers.
+bool ObjectPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, LayerMask mask,
+                  QueryTriggers triggers) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() != kObjectBody && obj->getUserIndex() != kObjectCollider) return false;
+    const ObjectInfo info = w.Describe(obj);
+    if (info.empty || (info.layerBits & mask.bits) == 0) return false;
+    return !(info.trigger && triggers == QueryTriggers::Ignore);
+}
+
+/// Collider-level part: the collider's own layer and trigger flag.
+bool ColliderPasses(const ColliderProxy& cp, LayerMask mask, QueryTriggers triggers) {
+    if (!mask.Contains(cp.layer)) return false;
+    return !(cp.isTrigger && triggers == QueryTriggers::Ignore);
+}
+
+bool RefuseNonFinite(const char* query, bool finite) {
+    if (finite) return false;
+    Log::Error("Physics {}: refused a non-finite argument; the query finds nothing", query);
+    return true;
+}
+
+/// Colliders touching or inside a temporary object at its pose.
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const PhysicsWorld& w, const btCollisionObject& p, LayerMask m,
+                     QueryTriggers t)
+        : world(w), probe(p), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (!stopAtFirst || found.empty()) && ObjectPasses(world, proxy, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeFirst = w0->getCollisionObject() == &probe;
+        const ColliderProxy* other = ProxyOf(probeFirst ? w1 : w0, probeFirst ? i1 : i0);
+        if (other && ColliderPasses(*other, mask, triggers)) found.insert(other);
+        return 0;
+    }
+    const PhysicsWorld& world;
+    const btCollisionObject& probe;
+    LayerMask mask;
+    QueryTriggers triggers;
+    bool stopAtFirst = false;
+    std::unordered_set<const ColliderProxy*> found;
+};
+
+}  // namespace
+
+btTransform PhysicsWorld::ShapeWorldTransform(const ColliderProxy& cp) const {
+    if (cp.object) return cp.object->getWorldTransform();
+    if (cp.owner)
+        return cp.owner->body->getWorldTransform() * Translation(-cp.owner->com) * cp.localToBody;
+    return MakeTransform(cp.syncedPos, cp.syncedRot) * Translation(cp.shape.center) *
+           cp.shapeOffset;
+}
+
+bool PhysicsWorld::Contains(const ColliderProxy& cp, const btVector3& point) const {
+    if (!IsPrimitive(cp.shape.kind)) return false;
+    const Vec3 local = ToVec(ShapeWorldTransform(cp).invXform(point));
+    return ClosestPointOnPrimitive(cp.shape, local) == local;
+}
+
+void PhysicsWorld::FillHit(const ColliderProxy& cp, RaycastHit& hit) const {
+    hit.collider = cp.collider;
+    if (cp.owner) {
+        hit.rigidbody = cp.owner->rb;
+        hit.transform = &cp.owner->rb->transform();
+    } else {
+        hit.rigidbody = nullptr;
+        hit.transform = &cp.collider->transform();
+    }
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers, RaycastHit* hit, std::vector<RaycastHit>* all) {
+    if (RefuseNonFinite("ray cast", math::IsFinite(origin) && math::IsFinite(direction) &&
+                                        !std::isnan(maxDistance)))
+        return false;
+    const float len = glm::length(direction);
+    if (len < math::kEpsilon || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / len;
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    Flush();
+
+    struct Collector final : btCollisionWorld::RayResultCallback {
+        struct Found {
+            const ColliderProxy* cp;
+            btScalar fraction;
+            btVector3 normal;
+            int triangle;
+        };
+        const PhysicsWorld* world = nullptr;
+        LayerMask mask;
+        QueryTriggers triggers = QueryTriggers::Ignore;
+        btVector3 from;
+        bool collectAll = false;
+        Found best{nullptr, 1, btVector3(0, 0, 0), -1};
+        std::unordered_map<const ColliderProxy*, Found> each;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return ObjectPasses(*world, proxy, mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const ColliderProxy* cp = world->Resolve(r.m_collisionObject, part);
+            if (!cp || !ColliderPasses(*cp, mask, triggers)) return m_closestHitFraction;
+            // A ray never reports the collider it starts in.
+            if (world->Contains(*cp, from)) return m_closestHitFraction;
+            const btVector3 normal =
+                normalInWorld
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const int tri = IsPrimitive(cp->shape.kind) ? -1 : part;
+            const Found f{cp, r.m_hitFraction, normal, tri};
+            if (collectAll) {
+                auto [it, inserted] = each.try_emplace(cp, f);
+                if (!inserted && f.fraction < it->second.fraction) it->second = f;
+                return m_closestHitFraction;
+            }
+            if (f.fraction < best.fraction || !best.cp) {
+                best = f;
+                m_closestHitFraction = f.fraction;
+                m_collisionObject = r.m_collisionObject;
+            }
+            return f.fraction;
+        }
+    };
+    Collector c;
+    c.world = this;
+    c.mask = mask;
+    c.triggers = triggers;
+    c.from = ToBt(origin);
+    c.collectAll = all != nullptr;
+    c.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    const btVector3 to = ToBt(origin + dir * reach);
+    dynamics_->rayTest(c.from, to, c);
+
+    auto fill = [&](const Collector::Found& f, RaycastHit& h) {
+        h.distance = static_cast<float>(f.fraction) * reach;
+        h.point = origin + dir * h.distance;
+        h.normal = math::Normalized(ToVec(f.normal));
+        h.triangleIndex = f.triangle;
+        FillHit(*f.cp, h);
+    };
+    if (all) {
+        all->clear();
+        for (const auto& [cp, f] : c.each) {
+            RaycastHit h;
+            fill(f, h);
+            all->push_back(h);
+        }
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        return !all->empty();
+    }
+    if (!c.best.cp) return false;
+    if (hit) fill(c.best, *hit);
+    return true;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float maxDistance,
+                              LayerMask mask, QueryTriggers triggers, RaycastHit& hit) {
+    if (RefuseNonFinite("sphere or capsule cast",
+                        math::IsFinite(p1) && math::IsFinite(p2) && math::IsFinite(direction) &&
+                            std::isfinite(radius) && !std::isnan(maxDistance)))
+        return false;
+    if (radius < 0) {
+        Log::Error("Physics sphere or capsule cast: refused radius {} (must be >= 0)", radius);
+        return false;
+    }
+    const float len = glm::length(direction);
+    if (len < math::kEpsilon || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / len;
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    Flush();
+
+    const float r = std::max(radius, kMinRadius);
+    const Vec3 axis = p2 - p1;
+    const float segment = glm::length(axis);
+    std::unique_ptr<btConvexShape> shape;
+    Quat rot = math::kIdentity;
+    if (segment < math::kEpsilon) {
+        shape = std::make_unique<btSphereShape>(r);
+    } else {
+        shape = std::make_unique<btCapsuleShape>(r, segment);
+        rot = math::FromToRotation(math::kUp, axis / segment);
+    }
+    const Vec3 centre = (p1 + p2) * 0.5f;
+    const btTransform start = MakeTransform(centre, rot);
+    const btTransform end = MakeTransform(centre + dir * reach, rot);
+
+    // What the shape overlaps where it starts is never reported.
+    btCollisionObject probe;
+    probe.setCollisionShape(shape.get());
+    probe.setWorldTransform(start);
+    OverlapCollector overlaps(*this, probe, mask, triggers);
+    dynamics_->contactTest(&probe, overlaps);
+
+    struct Collector final : btCollisionWorld::ConvexResultCallback {
+        const PhysicsWorld* world = nullptr;
+        const std::unordered_set<const ColliderProxy*>* excluded = nullptr;
+        LayerMask mask;
+        QueryTriggers triggers = QueryTriggers::Ignore;
+        const ColliderProxy* best = nullptr;
+        btVector3 point, normal;
+        int triangle = -1;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return ObjectPasses(*world, proxy, mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normalInWorld) override {
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const ColliderProxy* cp = world->Resolve(r.m_hitCollisionObject, part);
+            if (!cp || !ColliderPasses(*cp, mask, triggers) || excluded->count(cp))
+                return m_closestHitFraction;
+            if (best && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            best = cp;
+            m_closestHitFraction = r.m_hitFraction;
+            point = r.m_hitPointLocal;  // world space for sweeps
+            normal = normalInWorld ? r.m_hitNormalLocal
+                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                         r.m_hitNormalLocal;
+            triangle = IsPrimitive(cp->shape.kind) ? -1 : part;
+            return r.m_hitFraction;
+        }
+    };
+    Collector c;
+    c.world = this;
+    c.excluded = &overlaps.found;
+    c.mask = mask;
+    c.triggers = triggers;
+    dynamics_->convexSweepTest(shape.get(), start, end, c, 0);
+    if (!c.best) return false;
+    hit.distance = static_cast<float>(c.m_closestHitFraction) * reach;
+    hit.point = ToVec(c.point);
+    hit.normal = math::Normalized(ToVec(c.normal));
+    hit.triangleIndex = c.triangle;
+    FillHit(*c.best, hit);
+    return true;
+}
+
+bool PhysicsWorld::Overlap(Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers,
+                           std::vector<Ref<Collider>>* out) {
+    if (RefuseNonFinite("overlap test", math::IsFinite(centre) && std::isfinite(radius)))
+        return false;
+    if (radius < 0) {
+        Log::Error("Physics overlap test: refused radius {} (must be >= 0)", radius);
+        return false;
+    }
+    Flush();
+    btSphereShape sphere(std::max(radius, kMinRadius));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(Translation(centre));
+    OverlapCollector c(*this, probe, mask, triggers);
+    c.stopAtFirst = out == nullptr;
+    dynamics_->contactTest(&probe, c);
+    if (out) {
+        out->clear();
+        for (const ColliderProxy* cp : c.found)
+            out->emplace_back(cp->collider);
+        // Sorted by id so the order does not depend on memory addresses.
+        std::sort(out->begin(), out->end(), [](const Ref<Collider>& x, const Ref<Collider>& y) {
+            return x.Id().Packed() < y.Id().Packed();
+        });
+    }
+    return !c.found.empty();
+}
+
+}  // namespace ridge::physics_detail

@@ -1,0 +1,533 @@
+// The simulation world: components coming and going, change polling, and the step itself.
+#include "engine/physics/bullet/bullet_world.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet/bullet_callbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace ridge::physics_detail {
+namespace {
+
+std::uintptr_t ChainOf(const Transform& t) {
+    std::uintptr_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->parent())
+        h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
+    return h;
+}
+
+int DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+template <typename P>
+void SwapRemove(std::vector<std::unique_ptr<P>>& list, P* item) {
+    const std::size_t i = item->index;
+    if (i + 1 != list.size()) {
+        list[i] = std::move(list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+
+/// Relative poses of child colliders are recomputed from world poses, which carry rounding
+/// noise; only a real move counts.
+bool Moved(Vec3 a, Quat qa, Vec3 b, Quat qb, float scale) {
+    const float tol = 1e-4f + scale * 1e-6f;
+    if (glm::length(a - b) > tol) return true;
+    return 1.0f - std::abs(glm::dot(qa, qb)) > 1e-7f;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), config_.get());
+    // Gravity, forces and drag are applied by this layer before each step (see PrepareBodies).
+    dynamics_->setGravity(btVector3(0, 0, 0));
+    // Static objects never move unless this layer moves them (and then updates their box).
+    dynamics_->setForceUpdateAllAabbs(false);
+    filter_ = MakeOverlapFilter(*this);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    InstallGlobalCallbacks();
+    layerRows_.fill(~0u);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave before the world's systems go; detach any that did not.
+    for (auto& jp : joints_) {
+        DropConstraint(*jp);
+        jp->joint->proxy_ = nullptr;
+    }
+    for (auto& cp : colliders_) {
+        RemoveObject(*cp);
+        cp->collider->proxy_ = nullptr;
+    }
+    for (auto& bp : bodies_) {
+        if (bp->inWorld) dynamics_->removeRigidBody(bp->body.get());
+        bp->body->setCollisionShape(&emptyShape_);
+        bp->rb->proxy_ = nullptr;
+    }
+    joints_.clear();
+    bodies_.clear();
+    colliders_.clear();
+}
+
+// ---------------------------------------------------------------- components
+
+void PhysicsWorld::MarkDirty(ColliderProxy& cp) {
+    if (cp.dirty) return;
+    cp.dirty = true;
+    dirtyColliders_.push_back(&cp);
+}
+
+void PhysicsWorld::MarkDirty(BodyProxy& bp) {
+    if (bp.dirty) return;
+    bp.dirty = true;
+    dirtyBodies_.push_back(&bp);
+}
+
+void PhysicsWorld::MarkDirty(JointProxy& jp) {
+    if (jp.dirty) return;
+    jp.dirty = true;
+    dirtyJoints_.push_back(&jp);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.proxy_) return;
+    auto cp = std::make_unique<ColliderProxy>();
+    cp->collider = &c;
+    cp->key = c.Id().Packed();
+    cp->world = this;
+    cp->index = colliders_.size();
+    c.proxy_ = cp.get();
+    MarkDirty(*cp);
+    colliders_.push_back(std::move(cp));
+}
+
+void PhysicsWorld::RemoveObject(ColliderProxy& cp) {
+    if (!cp.object) return;
+    dynamics_->removeCollisionObject(cp.object.get());
+    cp.object.reset();
+}
+
+void PhysicsWorld::SuspendBody(BodyProxy& bp) {
+    // Out of the world and off its shapes, so collider shapes can be replaced safely; the next
+    // Flush builds it again.
+    if (bp.inWorld) {
+        dynamics_->removeRigidBody(bp.body.get());
+        bp.inWorld = false;
+    }
+    bp.body->setCollisionShape(&emptyShape_);
+    bp.compound.reset();
+    bp.solids.clear();
+    bp.direct = false;
+    MarkDirty(bp);
+}
+
+void PhysicsWorld::Detach(ColliderProxy& cp) {
+    if (!cp.owner) return;
+    BodyProxy& bp = *cp.owner;
+    std::erase(bp.colliders, &cp);
+    SuspendBody(bp);
+    cp.owner = nullptr;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderProxy* cp = c.proxy_;
+    if (!cp) return;
+    // Exits are gathered while the collider is still described, then delivered once it is gone.
+    std::vector<PendingEvent> exits;
+    DropPairs(*cp, exits);
+    Detach(*cp);
+    RemoveObject(*cp);
+    if (cp->dirty) std::erase(dirtyColliders_, cp);
+    c.proxy_ = nullptr;
+    SwapRemove(colliders_, cp);
+    if (dispatchDepth_ > 0)
+        nested_.insert(nested_.end(), std::make_move_iterator(exits.begin()),
+                       std::make_move_iterator(exits.end()));
+    else
+        Dispatch(exits);
+}
+
+void PhysicsWorld::ForgetCollider(Collider& c) {
+    const std::uint64_t key = c.Id().Packed();
+    std::erase_if(ignored_, [&](const PairKey& k) { return k.a == key || k.b == key; });
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.proxy_) return;
+    auto bp = std::make_unique<BodyProxy>();
+    bp->rb = &rb;
+    bp->key = rb.Id().Packed();
+    bp->index = bodies_.size();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
+    bp->body = std::make_unique<btRigidBody>(info);
+    bp->body->setUserIndex(kObjectBody);
+    bp->body->setUserPointer(bp.get());
+    rb.proxy_ = bp.get();
+    MarkDirty(*bp);
+    bodies_.push_back(std::move(bp));
+    writeOrderDirty_ = true;
+    // Colliders below it now belong to it (or to a nearer body).
+    for (Collider* c : rb.entity().GetAllInChildren<Collider>())
+        if (c->proxy_) MarkDirty(*c->proxy_);
+    // Joints waiting for a body may build now.
+    for (auto& jp : joints_)
+        if (!jp->constraint) MarkDirty(*jp);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    BodyProxy* bp = rb.proxy_;
+    if (!bp) return;
+    if (bp->built) {
+        rb.pendingVelocity_ = ToVec(bp->body->getLinearVelocity());
+        rb.pendingAngularVelocity_ = ToVec(bp->body->getAngularVelocity());
+    }
+    for (auto& jp : joints_)
+        if (jp->a == bp || jp->b == bp) {
+            DropConstraint(*jp);
+            MarkDirty(*jp);
+        }
+    if (bp->inWorld) dynamics_->removeRigidBody(bp->body.get());
+    bp->inWorld = false;
+    bp->body->setCollisionShape(&emptyShape_);
+    for (ColliderProxy* cp : bp->colliders) {
+        cp->owner = nullptr;
+        RemoveObject(*cp);
+        MarkDirty(*cp);
+    }
+    if (bp->dirty) std::erase(dirtyBodies_, bp);
+    std::erase(writeOrder_, bp);
+    rb.proxy_ = nullptr;
+    SwapRemove(bodies_, bp);
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    if (j.proxy_) return;
+    auto jp = std::make_unique<JointProxy>();
+    jp->joint = &j;
+    jp->index = joints_.size();
+    j.proxy_ = jp.get();
+    MarkDirty(*jp);
+    joints_.push_back(std::move(jp));
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    JointProxy* jp = j.proxy_;
+    if (!jp) return;
+    DropConstraint(*jp);
+    if (jp->dirty) std::erase(dirtyJoints_, jp);
+    j.proxy_ = nullptr;
+    SwapRemove(joints_, jp);
+}
+
+// ---------------------------------------------------------------- building
+
+void PhysicsWorld::Flush() {
+    // Colliders first (they mark their bodies), then bodies (they mark their joints), then joints.
+    while (!dirtyColliders_.empty() || !dirtyBodies_.empty() || !dirtyJoints_.empty()) {
+        std::vector<ColliderProxy*> colliders;
+        colliders.swap(dirtyColliders_);
+        for (ColliderProxy* cp : colliders) {
+            cp->dirty = false;
+            BuildCollider(*cp);
+        }
+        std::vector<BodyProxy*> bodies;
+        bodies.swap(dirtyBodies_);
+        for (BodyProxy* bp : bodies) {
+            bp->dirty = false;
+            BuildBody(*bp);
+        }
+        std::vector<JointProxy*> joints;
+        joints.swap(dirtyJoints_);
+        for (JointProxy* jp : joints) {
+            jp->dirty = false;
+            BuildJoint(*jp);
+        }
+    }
+    if (writeOrderDirty_) SortWriteOrder();
+}
+
+void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
+    Collider& c = *cp.collider;
+    c.AcceptFields();
+    Rigidbody* rb = c.GetInParent<Rigidbody>();
+    BodyProxy* owner = rb ? rb->proxy_ : nullptr;
+    if (owner != cp.owner) {
+        Detach(cp);
+        cp.owner = owner;
+        if (owner) owner->colliders.push_back(&cp);
+    }
+    // The owner lets go of the old shape before it is replaced.
+    if (owner) SuspendBody(*owner);
+    RemoveObject(cp);
+    // Turning into or out of a trigger ends the pairs of the old kind.
+    if (cp.built && c.isTrigger != cp.isTrigger) DropPairs(cp, deferred_);
+    cp.isTrigger = c.isTrigger;
+    cp.material = c.material;
+    cp.layer = c.entity().layer();
+    cp.geometryVersion = c.geometryVersion();
+    cp.chain = ChainOf(c.transform());
+    BuildShape(cp);
+    const Transform& t = c.transform();
+    cp.syncedPos = t.position();
+    cp.syncedRot = t.rotation();
+    if (!owner || cp.isTrigger) BuildOwnObject(cp);
+    cp.built = true;
+}
+
+void PhysicsWorld::PlaceAttachedTriggers(BodyProxy& bp) {
+    const btTransform objectPose = bp.body->getWorldTransform() * Translation(-bp.com);
+    for (ColliderProxy* cp : bp.colliders) {
+        if (!cp->isTrigger || !cp->object) continue;
+        cp->object->setWorldTransform(objectPose * cp->localToBody);
+        if (!stepping_) dynamics_->updateSingleAabb(cp->object.get());
+    }
+}
+
+void PhysicsWorld::SortWriteOrder() {
+    writeOrder_.clear();
+    for (auto& bp : bodies_) {
+        bp->depth = DepthOf(bp->rb->transform());
+        writeOrder_.push_back(bp.get());
+    }
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
+    writeOrderDirty_ = false;
+}
+
+// ---------------------------------------------------------------- polling
+
+void PhysicsWorld::PollColliders() {
+    for (auto& owned : colliders_) {
+        ColliderProxy& cp = *owned;
+        if (cp.dirty || !cp.built) continue;
+        Collider& c = *cp.collider;
+        c.AcceptFields();
+        if (c.isTrigger != cp.isTrigger || c.geometryVersion() != cp.geometryVersion ||
+            !(c.Shape() == cp.shape)) {
+            MarkDirty(cp);
+            continue;
+        }
+        const Transform& t = c.transform();
+        if (ChainOf(t) != cp.chain) {
+            MarkDirty(cp);
+            continue;
+        }
+        if (!(c.material == cp.material)) UpdateMaterial(cp);
+        if (const int layer = c.entity().layer(); layer != cp.layer) {
+            cp.layer = layer;
+            RefreshFilter(cp);
+        }
+        if (!cp.owner) {
+            const Vec3 p = t.position();
+            const Quat q = t.rotation();
+            if (p != cp.syncedPos || q != cp.syncedRot) {
+                cp.syncedPos = p;
+                cp.syncedRot = q;
+                if (cp.object) {
+                    cp.object->setWorldTransform(MakeTransform(p, q) *
+                                                 Translation(cp.shape.center) * cp.shapeOffset);
+                    dynamics_->updateSingleAabb(cp.object.get());
+                }
+            }
+        } else if (Entity& bodyObject = cp.owner->rb->entity(); &c.entity() != &bodyObject) {
+            // A collider on a child object: a change of its pose relative to the body rebuilds
+            // the body's shape.
+            const Transform& bt = bodyObject.transform();
+            const Quat inv = glm::inverse(bt.rotation());
+            const Vec3 relPos = inv * (t.position() - bt.position());
+            const Quat relRot = inv * t.rotation();
+            if (Moved(relPos, relRot, cp.syncedPos, cp.syncedRot, glm::length(bt.position())))
+                MarkDirty(cp);
+        }
+    }
+}
+
+void PhysicsWorld::PollBodies() {
+    for (auto& owned : bodies_) {
+        BodyProxy& bp = *owned;
+        if (bp.dirty || !bp.built) continue;
+        Rigidbody& rb = *bp.rb;
+        rb.AcceptFields();
+        if (rb.isKinematic != bp.kinematic || rb.collisionDetectionMode != bp.detection) {
+            MarkDirty(bp);
+            continue;
+        }
+        if (rb.mass != bp.mass) {
+            bp.mass = rb.mass;
+            UpdateMass(bp);
+        }
+        if (rb.constraints != bp.constraints) {
+            bp.constraints = rb.constraints;
+            UpdateFactors(bp);
+        }
+        if (DepthOf(rb.transform()) != bp.depth) writeOrderDirty_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+Vec3 PhysicsWorld::ObjectPosition(const BodyProxy& bp) const {
+    const btTransform& w = bp.body->getWorldTransform();
+    return ToVec(w.getOrigin() - w.getBasis() * ToBt(bp.com));
+}
+
+Quat PhysicsWorld::ObjectRotation(const BodyProxy& bp) const {
+    return ToQuat(bp.body->getWorldTransform().getRotation());
+}
+
+void PhysicsWorld::TeleportBody(BodyProxy& bp) {
+    const Transform& t = bp.rb->transform();
+    bp.syncedPos = t.position();
+    bp.syncedRot = t.rotation();
+    const btTransform pose = MakeTransform(bp.syncedPos, bp.syncedRot) * Translation(bp.com);
+    bp.body->setWorldTransform(pose);
+    bp.body->setInterpolationWorldTransform(pose);
+    if (!bp.kinematic) bp.body->activate(true);
+    if (bp.inWorld && !stepping_) dynamics_->updateSingleAabb(bp.body.get());
+    PlaceAttachedTriggers(bp);
+}
+
+void PhysicsWorld::SyncPoses() {
+    for (auto& owned : bodies_) {
+        BodyProxy& bp = *owned;
+        if (!Live(&bp)) continue;
+        const Transform& t = bp.rb->transform();
+        if (t.position() != bp.syncedPos || t.rotation() != bp.syncedRot) TeleportBody(bp);
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    PollColliders();
+    PollBodies();
+    Flush();
+    SyncPoses();
+}
+
+void PhysicsWorld::PrepareBodies(float dt) {
+    for (auto& owned : bodies_) {
+        BodyProxy& bp = *owned;
+        bp.moved = false;
+        if (!Live(&bp)) continue;
+        btRigidBody& b = *bp.body;
+        Rigidbody& rb = *bp.rb;
+        const bool hasMove = bp.hasMovePos || bp.hasMoveRot;
+        if (hasMove) {
+            const Vec3 p = bp.hasMovePos ? bp.movePos : ObjectPosition(bp);
+            const Quat q = bp.hasMoveRot ? bp.moveRot : ObjectRotation(bp);
+            const btTransform pose = MakeTransform(p, q) * Translation(bp.com);
+            // A kinematic body keeps its previous pose as the start of the sweep, so the step
+            // gives it the velocity of the move; a dynamic one is placed there.
+            b.setWorldTransform(pose);
+            if (!bp.kinematic) {
+                b.setInterpolationWorldTransform(pose);
+                b.activate(true);
+            }
+            bp.moved = true;
+        }
+        if (bp.kinematic) {
+            PlaceAttachedTriggers(bp);
+            for (Vec3& v : rb.linear_)
+                v = Vec3(0.0f);
+            for (Vec3& v : rb.angular_)
+                v = Vec3(0.0f);
+            rb.hasForces_ = false;
+            continue;
+        }
+        bp.hasMovePos = bp.hasMoveRot = false;
+        if (!b.isActive()) {
+            if (!rb.hasForces_) {
+                bp.preVel = Vec3(0.0f);
+                bp.preAngVel = Vec3(0.0f);
+                continue;
+            }
+            b.activate(true);
+        }
+        const float m = bp.mass;
+        const Vec3 g = rb.useGravity ? gravity_ : Vec3(0.0f);
+        const Vec3* L = rb.linear_;
+        const Vec3* A = rb.angular_;
+        Vec3 dv = (g + L[0] / m + L[1]) * dt + L[2] / m + L[3];
+        const btVector3 dwBt = b.getInvInertiaTensorWorld() * ToBt(A[0] * dt + A[2]);
+        Vec3 dw = ToVec(dwBt) + A[1] * dt + A[3];
+        const Vec3 lf = ToVec(b.getLinearFactor()), af = ToVec(b.getAngularFactor());
+        Vec3 v = (ToVec(b.getLinearVelocity()) + dv * lf) * lf;
+        Vec3 w = (ToVec(b.getAngularVelocity()) + dw * af) * af;
+        v *= std::max(0.0f, 1.0f - rb.drag * dt);
+        w *= std::max(0.0f, 1.0f - rb.angularDrag * dt);
+        b.setLinearVelocity(ToBt(v));
+        b.setAngularVelocity(ToBt(w));
+        bp.preVel = v;
+        bp.preAngVel = w;
+        bp.moved = true;
+        for (Vec3& x : rb.linear_)
+            x = Vec3(0.0f);
+        for (Vec3& x : rb.angular_)
+            x = Vec3(0.0f);
+        rb.hasForces_ = false;
+        PlaceAttachedTriggers(bp);
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (BodyProxy* bpp : writeOrder_) {
+        BodyProxy& bp = *bpp;
+        if (!Live(&bp)) continue;
+        // Bodies woken by a contact during the step moved too.
+        if (!bp.moved && (bp.kinematic || !bp.body->isActive())) continue;
+        Transform& t = bp.rb->transform();
+        if (bp.kinematic) {
+            const Vec3 p = bp.hasMovePos ? bp.movePos : t.position();
+            const Quat q = bp.hasMoveRot ? bp.moveRot : t.rotation();
+            bp.hasMovePos = bp.hasMoveRot = false;
+            t.SetPositionAndRotation(p, q);
+        } else {
+            const Vec3 p = ObjectPosition(bp);
+            const Quat q = ObjectRotation(bp);
+            if (!math::IsFinite(p) || !math::IsFinite(q)) {
+                // The solver blew up; put the body back where it was, at rest.
+                Log::Error(
+                    "Rigidbody on '{}': the simulation gave a non-finite pose; the body "
+                    "is put back at its last pose and stopped",
+                    bp.rb->entity().name);
+                bp.body->setLinearVelocity(btVector3(0, 0, 0));
+                bp.body->setAngularVelocity(btVector3(0, 0, 0));
+                TeleportBody(bp);
+                continue;
+            }
+            t.SetPositionAndRotation(p, q);
+        }
+        bp.syncedPos = t.position();
+        bp.syncedRot = t.rotation();
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    PollColliders();
+    PollBodies();
+    PollJoints();
+    Flush();
+    SyncPoses();
+    PrepareBodies(dt);
+    stepping_ = true;
+    dynamics_->stepSimulation(dt, 0, dt);
+    stepping_ = false;
+    WriteBack();
+    GatherAndDispatch();
+}
+
+}  // namespace ridge::physics_detail
