@@ -10,6 +10,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace ridge {
 namespace {
 
@@ -63,9 +66,18 @@ void AddCollider(NavGeometry& g, const Collider& c, NavArea area) {
                          shape.axis, area);
             break;
         case ColliderShapeKind::Mesh:
-            if (const auto* m = dynamic_cast<const MeshCollider*>(&c))
-                g.AddMesh(frame * glm::scale(Mat4(1.0f), shape.scale), m->vertices(),
-                          m->triangles(), area);
+            if (const auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+                const Mat4 toWorld = frame * glm::scale(Mat4(1.0f), shape.scale);
+                if (shape.scale.x * shape.scale.y * shape.scale.z >= 0) {
+                    g.AddMesh(toWorld, m->vertices(), m->triangles(), area);
+                } else {
+                    // A mirroring scale turns the triangles inside out: wind them back.
+                    std::vector<std::uint32_t> tris = m->triangles();
+                    for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+                        std::swap(tris[i + 1], tris[i + 2]);
+                    g.AddMesh(toWorld, m->vertices(), tris, area);
+                }
+            }
             break;
         case ColliderShapeKind::Heightfield:
             if (const auto* h = dynamic_cast<const HeightfieldCollider*>(&c))

@@ -60,10 +60,13 @@ void NavMeshAgent::OnDisable() {
 bool NavMeshAgent::SetDestination(Vec3 target) {
     NavigationSystem* s = slot_ >= 0 ? System() : nullptr;
     if (!s) {
-        Log::Warn("NavMeshAgent on '{}': SetDestination on a disabled agent does nothing",
-                  entity().name);
+        if (!warnedDisabled_)
+            Log::Warn("NavMeshAgent on '{}': SetDestination on a disabled agent does nothing",
+                      entity().name);
+        warnedDisabled_ = true;
         return false;
     }
+    warnedDisabled_ = false;
     return s->crowd_->SetDestination(slot_, target);
 }
 

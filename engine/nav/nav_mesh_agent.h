@@ -113,6 +113,8 @@ private:
     NavigationSystem* System() const;
     /// Slot of this agent in the navigation system while enabled, -1 otherwise.
     int slot_ = -1;
+    /// SetDestination on a disabled agent was reported (once per agent).
+    bool warnedDisabled_ = false;
 };
 
 }  // namespace ridge

@@ -162,6 +162,20 @@ NavBakeReport NavigationSystem::Bake(const NavGeometry& geometry, const NavBakeS
     crowd_->SetMesh(mesh_.get());
     old.reset();
 
+    // Detour keeps a link only where its start lies on the mesh.
+    for (std::size_t i = 0; i < bakedLinks_.size(); ++i) {
+        bool kept = false;
+        for (const auto& l : mesh_->links())
+            kept = kept || l.userId == i;
+        if (!kept)
+            if (OffMeshLink* c = bakedLinks_[i].Get())
+                Log::Warn(
+                    "OffMeshLink on '{}': no navigation mesh within its radius {} m of its "
+                    "start ({}, {}, {}); agents cannot use it (move the start onto walkable "
+                    "ground or raise the radius)",
+                    c->entity().name, links[i].radius, links[i].start.x, links[i].start.y,
+                    links[i].start.z);
+    }
     r.tiles = mesh_->TileCount();
     r.polygons = mesh_->PolyCount();
     r.links = static_cast<int>(mesh_->links().size());

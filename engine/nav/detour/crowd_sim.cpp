@@ -8,6 +8,7 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -326,7 +327,7 @@ void CrowdSim::CompleteLink(int slot) {
 Vec3 CrowdSim::Destination(int slot) const {
     const AgentSlot* s = Get(slot);
     if (!s) return Vec3(0);
-    return s->hasDestination ? s->target : s->position;
+    return s->hasDestination ? s->target : s->position + Vec3(0, s->pushed.baseOffset, 0);
 }
 
 float CrowdSim::DistanceLowerBound(const dtCrowdAgent& ag) const {
@@ -350,9 +351,9 @@ float CrowdSim::RemainingDistance(int slot) {
     if (PathPending(slot)) return std::numeric_limits<float>::infinity();
     dtCrowdAgent* ag = s->crowdIdx >= 0 ? crowd_->getEditableAgent(s->crowdIdx) : nullptr;
     if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
-    std::vector<float> verts(kMaxCornersQuery * 3);
-    std::vector<unsigned char> flags(kMaxCornersQuery);
-    std::vector<dtPolyRef> polys(kMaxCornersQuery);
+    std::array<float, kMaxCornersQuery * 3> verts;
+    std::array<unsigned char, kMaxCornersQuery> flags;
+    std::array<dtPolyRef, kMaxCornersQuery> polys;
     const int n = ag->corridor.findCorners(verts.data(), flags.data(), polys.data(),
                                            kMaxCornersQuery, &mesh_->query(), &mesh_->filter());
     Vec3 at = ToVec3(ag->npos);

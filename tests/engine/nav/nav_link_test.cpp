@@ -159,13 +159,22 @@ TEST_F(NavLink, SwitchingALinkOffTakesItOutOfPlanningAtOnce) {
     EXPECT_TRUE(nav.Bake(Level(), {}).fromCache);
     EXPECT_EQ(nav.CalculatePath(Vec3(-6, 0, 0), kGoal, path), NavMeshPathStatus::Partial);
 
-    // A degenerate link is left out with a message.
+    // Links that cannot be used are reported by object and left out.
+    struct Bad {
+        Vec3 start, end;
+        const char* needle;
+    };
     link.SetEnabled(true);
-    link.end = link.start;
-    LogCapture log;
-    EXPECT_TRUE(nav.Bake(Level(), {}).ok);
-    EXPECT_EQ(nav.lastBake().links, 0);
-    EXPECT_EQ(log.Count("do not make a link", LogLevel::Warn), 1);
+    for (const Bad& b :
+         {Bad{kStart, kStart, "do not make a link"},
+          Bad{Vec3(-1, 6, 0), kEnd, "'gap link': no navigation mesh within its radius"}}) {
+        link.start = b.start;
+        link.end = b.end;
+        LogCapture log;
+        EXPECT_TRUE(nav.Bake(Level(), {}).ok);
+        EXPECT_EQ(nav.lastBake().links, 0) << b.needle;
+        EXPECT_EQ(log.Count(b.needle, LogLevel::Warn), 1) << b.needle;
+    }
 }
 
 }  // namespace
