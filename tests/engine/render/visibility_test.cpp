@@ -1,6 +1,8 @@
 // Render system without a window: renderers' visibility and its callbacks, bounds, materials.
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/world.h"
+#include "engine/platform/device_screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace ridge {
@@ -200,6 +203,31 @@ TEST_F(VisibilityTest, MissingTextureIsReportedOnceAndDrawsWithout) {
     c.Get<MeshRenderer>()->texture = "../outside.png";
     world.Frame(1.0 / 60);
     EXPECT_EQ(escape.Count("outside.png", LogLevel::Error), 1);
+}
+
+TEST_F(VisibilityTest, TextureFileIsReadFromContentAndSharedByPath) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / "ridge-render-texture-content";
+    fs::remove_all(content);
+    // A 2 × 1 picture: red, then half-transparent blue.
+    const std::uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 128};
+    std::string error;
+    ASSERT_TRUE(WritePng(content / "textures" / "flag.png", 2, 1, px, false, &error)) << error;
+    paths::SetContentDirectory(content);
+    Entity& a = Box("A", {0, 0, 10});
+    Entity& b = Box("B", {1, 0, 10});
+    a.Get<MeshRenderer>()->texture = "textures/flag.png";
+    b.Get<MeshRenderer>()->texture = "textures/flag.png";
+    world.Frame(1.0 / 60);
+    const TexturePtr ta = a.Get<MeshRenderer>()->sharedMaterial()->mainTexture;
+    ASSERT_NE(ta, nullptr);
+    EXPECT_EQ(ta, b.Get<MeshRenderer>()->sharedMaterial()->mainTexture);  // read once
+    EXPECT_EQ(ta->width(), 2);
+    EXPECT_EQ(ta->height(), 1);
+    EXPECT_EQ(ta->GetPixel(0, 0), (Color{1, 0, 0, 1}));
+    EXPECT_NEAR(ta->GetPixel(1, 0).a, 128 / 255.0f, 1e-6f);
+    paths::SetContentDirectory({});
+    fs::remove_all(content);
 }
 
 TEST_F(VisibilityTest, LinesAreHandedToTheBackendForOneFrame) {
