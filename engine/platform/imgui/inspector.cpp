@@ -142,6 +142,7 @@ void FieldEditor(Component& c, const FieldInfo& f) {
 
 Inspector::Inspector() {
     AddRendererBoundsOverlay(*this);
+    AddPhysicsOverlay(*this);
     AddNavigationOverlay(*this);
 }
 

@@ -1,6 +1,8 @@
 // Inspector overlays: what they add to the 3D view when switched on, and nothing when off.
 #include "engine/core/world.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/imgui/inspector.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -61,6 +63,42 @@ TEST_F(Overlays, RendererBoundsAreTwelveEdgesPerRenderer) {
         EXPECT_NEAR(std::fabs(l.a.z - 5), 0.5f, 1e-4f);
         EXPECT_NEAR(std::fabs(l.b.z - 5), 0.5f, 1e-4f);
     }
+}
+
+TEST_F(Overlays, CollidersAreOutlinedInTheirShapeAndKind) {
+    InstallPhysics(world);
+    Entity& crate = world.CreateEntity("Crate");
+    crate.transform().SetPosition({0, 0, 5});
+    auto& box = crate.Add<BoxCollider>();
+    box.size = {2, 1, 1};
+    Entity& zone = world.CreateEntity("Zone");
+    zone.transform().SetPosition({3, 0, 5});
+    auto& sphere = zone.Add<SphereCollider>();
+    sphere.radius = 0.5f;
+    sphere.isTrigger = true;
+    Overlay("Colliders").on = true;
+    world.Frame(1.0 / 60);
+    int boxLines = 0, sphereLines = 0;
+    for (const DebugLine& l : lines) {
+        if (l.a.x < 1.5f) {
+            ++boxLines;
+            for (const Vec3& p : {l.a, l.b}) {
+                EXPECT_NEAR(std::fabs(p.x), 1, 1e-4f);
+                EXPECT_NEAR(std::fabs(p.y), 0.5f, 1e-4f);
+            }
+            EXPECT_EQ(l.color.g, 1.0f);  // a static solid is green
+        } else {
+            ++sphereLines;
+            EXPECT_NEAR(glm::length(l.a - Vec3(3, 0, 5)), 0.5f, 1e-3f);
+            EXPECT_EQ(l.color.r, 1.0f);  // a trigger is orange
+        }
+    }
+    EXPECT_EQ(boxLines, 12);
+    EXPECT_GT(sphereLines, 24);
+    box.SetEnabled(false);
+    sphere.SetEnabled(false);
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(Overlays, NavigationMeshFollowsTheBakedFloor) {
