@@ -3,7 +3,11 @@
 #include "engine/anim/anim_types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_types.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/packages/packages_types.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_manager.h"
@@ -17,6 +21,10 @@ bool LoadDemoScene(World& world) {
     RegisterAnimTypes();
     RegisterUiTypes();
     RegisterPackagesTypes();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    InstallPhysics(world);
+    InstallNavigation(world);
     InstallAnimation(world);
     InstallUi(world);
     InstallRender(world);

@@ -13,9 +13,9 @@ inline constexpr const char* kDemoScene = "Demo";
 /// Text of the demo's label (what the end-to-end test looks for).
 inline constexpr const char* kDemoLabel = "Ridgeblade demo";
 
-/// Registers the engine's component types, installs the systems the demo needs (scene
-/// manager, animation, user interface, render) and loads the demo scene into `world` at once.
-/// False, with the problems logged, when the scene could not be loaded.
+/// Registers the engine's component types, installs the systems the demo needs (physics,
+/// navigation, animation, user interface, render, scene manager) and loads the demo scene into
+/// `world` at once. False, with the problems logged, when the scene could not be loaded.
 bool LoadDemoScene(World& world);
 
 }  // namespace ridge

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ridge {
 
@@ -39,6 +40,9 @@ struct WindowOptions {
     /// Object the inspector shows at the start: a path of names from a root ("Walker/root"),
     /// empty for none.
     std::string inspect;
+    /// Inspector overlays switched on at the start, by name ("Colliders", "Navigation mesh",
+    /// "Renderer bounds"); they draw whether the inspector is shown or not.
+    std::vector<std::string> overlays;
     /// Raised with false when the window loses the keyboard focus (minimised, another window in
     /// front) and with true when it gets it back. The audio system subscribes here to hold its
     /// sounds while the game is in the background.

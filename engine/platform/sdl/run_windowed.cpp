@@ -222,6 +222,15 @@ int RunWindowed(World& world, const WindowOptions& options) {
         if (!chosen) Log::Warn("inspector: no object '{}' to show", options.inspect);
         inspector.Select(chosen);
     }
+    for (const std::string& name : options.overlays) {
+        bool found = false;
+        for (InspectorOverlay& o : inspector.overlays) {
+            if (o.name != name) continue;
+            o.on = true;
+            found = true;
+        }
+        if (!found) Log::Warn("inspector: no overlay named '{}'", name);
+    }
     render.onGatherOverlays += [&](RenderSystem* rs) { inspector.DrawOverlays(world, *rs); };
 
     FrameClock clock;
