@@ -3,7 +3,7 @@
 //    destinations on the same mesh, through NavMeshAgent and the NavigationSystem (positions
 //    written to the objects) versus DetourCrowd driven directly (positions copied to an
 //    array); BM_CrowdOverhead/N runs the two in turns and reports the layer's time over
-//    DetourCrowd's as `ratio`.
+//    DetourCrowd's as `ratio` (run with --benchmark_min_time=3 or more for a steady figure).
 //  - BM_BakeLevel: baking a level-sized mesh (200 x 200 m ground with buildings, ramps and
 //    platforms) from scratch; BM_LoadLevelFromCache: the same level read back from the cache.
 #include "engine/core/entity.h"
@@ -267,8 +267,8 @@ void BM_CrowdRaw(benchmark::State& state) {
     RunEpisodes<RawCrowd>(state, [&] { return std::make_unique<RawCrowd>(count, *mesh); });
 }
 
-BENCHMARK(BM_CrowdLayer)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.5);
-BENCHMARK(BM_CrowdRaw)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.5);
+BENCHMARK(BM_CrowdLayer)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdRaw)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- baking
 
@@ -347,12 +347,7 @@ void BM_CrowdOverhead(benchmark::State& state) {
     state.counters["ratio"] = rawSeconds > 0 ? layerSeconds / rawSeconds : 0;
 }
 
-BENCHMARK(BM_CrowdOverhead)
-    ->Arg(50)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(3.0);
+BENCHMARK(BM_CrowdOverhead)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
