@@ -36,7 +36,7 @@ bool ReadFloats(const ValueView& v, std::size_t n, float* out, ReadContext& ctx,
     }
     float tmp[4] = {};
     for (std::size_t i = 0; i < n; ++i) {
-        ReadPart part(ctx, "[" + std::to_string(i) + "]");
+        ReadPart part(ctx, i);
         if (!ReadFloat(v[i], tmp[i], ctx, "a number")) return false;
     }
     for (std::size_t i = 0; i < n; ++i)
@@ -181,7 +181,7 @@ public:
         float f[4] = {1, 1, 1, 1};
         static constexpr const char* kChannels[] = {"r", "g", "b", "a"};
         for (std::size_t i = 0; i < v.size(); ++i) {
-            ReadPart part(ctx, "[" + std::to_string(i) + "]");
+            ReadPart part(ctx, i);
             if (!ReadFloat(v[i], f[i], ctx, "a number 0..1")) return false;
             if (f[i] < 0 || f[i] > 1) {
                 ctx.Problem(fmt::format(
@@ -226,7 +226,7 @@ public:
             }
             LayerMask m;
             for (std::size_t i = 0; i < v.size(); ++i) {
-                ReadPart part(ctx, "[" + std::to_string(i) + "]");
+                ReadPart part(ctx, i);
                 std::int64_t layer = 0;
                 if (!ReadWholeNumber(v[i], 0, 31, layer, ctx)) return false;
                 m = m.With(static_cast<int>(layer));
@@ -375,9 +375,9 @@ Value WriteEnum(std::span<const std::string_view> names, std::int64_t v) {
     return Value(v);
 }
 
-bool CheckList(const ValueView& v, std::string_view elementDescription, ReadContext& ctx) {
+bool CheckList(const ValueView& v, const FieldCodec& element, ReadContext& ctx) {
     if (v.kind() != ValueKind::List) {
-        ctx.Mismatch(v, "a list of " + std::string(elementDescription));
+        ctx.Mismatch(v, "a list of " + element.Describe());
         return false;
     }
     if (v.size() > kMaxListLength) {
@@ -406,7 +406,7 @@ bool ReadRecord(const ValueView& value, void* record, std::string_view recordNam
         const RecordField* f = nullptr;
         for (const auto& candidate : fields)
             if (candidate.name == key) f = &candidate;
-        ReadPart part(ctx, "." + std::string(key));
+        const ReadPart part = ReadPart::Member(ctx, key);
         if (!f) {
             std::vector<std::string_view> names;
             for (const auto& candidate : fields)

@@ -74,6 +74,10 @@ public:
     /// the exact place; every Enter is matched by a Leave.
     virtual void Enter(std::string part) = 0;
     virtual void Leave() = 0;
+    /// Enters list element i; readers that keep parts cheaply override it.
+    virtual void EnterIndex(std::size_t i) { Enter("[" + std::to_string(i) + "]"); }
+    /// Enters record member `name` (valid until the matching Leave).
+    virtual void EnterMember(std::string_view name) { Enter("." + std::string(name)); }
     /// Asks for `value`, a reference as written in the file, to be resolved and set once every
     /// object of the file exists. A badly written reference is reported at once.
     virtual void Reference(const ValueView& value, const RefTarget& target) = 0;
@@ -86,11 +90,18 @@ public:
 class ReadPart {
 public:
     ReadPart(ReadContext& ctx, std::string part) : ctx_(ctx) { ctx_.Enter(std::move(part)); }
+    /// List element i.
+    ReadPart(ReadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.EnterIndex(index); }
+    /// Record member `name`.
+    static ReadPart Member(ReadContext& ctx, std::string_view name) {
+        return ReadPart(ctx, name, 0);
+    }
     ~ReadPart() { ctx_.Leave(); }
     ReadPart(const ReadPart&) = delete;
     ReadPart& operator=(const ReadPart&) = delete;
 
 private:
+    ReadPart(ReadContext& ctx, std::string_view name, int) : ctx_(ctx) { ctx_.EnterMember(name); }
     ReadContext& ctx_;
 };
 
@@ -153,8 +164,8 @@ bool ReadEnum(const ValueView& value, std::span<const std::string_view> names, s
               std::int64_t hi, std::int64_t& out, ReadContext& ctx);
 std::string DescribeEnum(std::span<const std::string_view> names, std::int64_t lo, std::int64_t hi);
 Value WriteEnum(std::span<const std::string_view> names, std::int64_t v);
-/// Checks a list value for a list field; false after reporting.
-bool CheckList(const ValueView& value, std::string_view elementDescription, ReadContext& ctx);
+/// Checks a list value for a list of `element` values; false after reporting.
+bool CheckList(const ValueView& value, const FieldCodec& element, ReadContext& ctx);
 /// Reports an unknown record member, listing the valid names and the closest one.
 void UnknownMember(ReadContext& ctx, std::string_view owner, std::string_view key,
                    const std::vector<std::string_view>& valid);
@@ -275,14 +286,14 @@ public:
     explicit ListCodec(const FieldCodec* element) : element_(element) {}
     std::string Describe() const override { return "a list of " + element_->Describe(); }
     bool Read(const ValueView& value, void* field, ReadContext& ctx) const override {
-        if (!codecs::CheckList(value, element_->Describe(), ctx)) return false;
+        if (!codecs::CheckList(value, *element_, ctx)) return false;
         V& list = *static_cast<V*>(field);
         const std::size_t n = value.size();
         list.clear();
         list.resize(n);
         bool ok = true;
         for (std::size_t i = 0; i < n; ++i) {
-            ReadPart part(ctx, "[" + std::to_string(i) + "]");
+            ReadPart part(ctx, i);
             if constexpr (std::is_same_v<E, bool>) {
                 bool b = false;  // std::vector<bool> has no addressable elements
                 if (element_->Read(value[i], &b, ctx))

@@ -4,7 +4,6 @@
 #include "engine/scene/scene_file.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -32,36 +31,37 @@ BuildList ReadBuildList() {
         return list;
     }
     Problem error;
-    auto parsed = ParseJsonText(path, text, error);
+    auto parsed = ParseJsonText(path, std::move(text), error);
     if (!parsed) {
         list.problems.Add(error);
         return list;
     }
-    const nlohmann::json& root = *parsed;
-    if (!root.is_object() || !root.contains("scenes")) {
+    const JsonValue root = parsed->root();
+    const JsonValue scenes = root.Find("scenes");
+    if (!root.IsRecord() || !scenes.present()) {
         problem({}, fmt::format("found {}; valid: a record {{\"scenes\": [\"name\", ...]}}",
-                                JsonView(root).Describe()));
+                                root.View().Describe()));
         return list;
     }
-    for (const auto& [key, value] : root.items())
-        if (key != "scenes") problem({}, fmt::format("unknown key '{}'; valid keys: scenes", key));
-    const nlohmann::json& scenes = root["scenes"];
-    if (!scenes.is_array()) {
+    for (std::size_t i = 0; i < root.size(); ++i)
+        if (root.KeyAt(i) != "scenes")
+            problem({}, fmt::format("unknown key '{}'; valid keys: scenes", root.KeyAt(i)));
+    if (!scenes.IsList()) {
         problem("scenes",
-                fmt::format("found {}; valid: a list of scene names", JsonView(scenes).Describe()));
+                fmt::format("found {}; valid: a list of scene names", scenes.View().Describe()));
         return list;
     }
     // Every entry keeps its index, even one with a problem, so that loading by index never
     // picks a different scene than the list says.
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string field = fmt::format("scenes[{}]", i);
-        if (!scenes[i].is_string()) {
+        if (!scenes[i].IsString()) {
             problem(field,
-                    fmt::format("found {}; valid: a scene name", JsonView(scenes[i]).Describe()));
+                    fmt::format("found {}; valid: a scene name", scenes[i].View().Describe()));
             list.scenes.emplace_back();
             continue;
         }
-        const std::string name = scenes[i].get<std::string>();
+        const std::string name(scenes[i].AsString());
         if (std::string bad = CheckSceneName(name); !bad.empty()) {
             problem(field, fmt::format("scene name '{}' is refused: {}", name, bad));
         } else if (const int first = list.IndexOf(name); first >= 0) {

@@ -16,7 +16,8 @@ std::shared_ptr<const SceneDocument> PrefabLibrary::Get(std::string_view name, P
 bool PrefabLibrary::AddFromText(std::string name, std::string_view text, Problem& error) {
     Entry e;
     e.doc = ParseSceneDocument(SceneDocument::Kind::Prefab, name,
-                               DocumentPath(SceneDocument::Kind::Prefab, name), text, e.error);
+                               DocumentPath(SceneDocument::Kind::Prefab, name), std::string(text),
+                               e.error);
     const bool ok = e.doc != nullptr;
     if (!ok) error = e.error;
     entries_[std::move(name)] = std::move(e);

@@ -4,6 +4,7 @@ namespace ridge {
 
 std::string Problem::ToString() const {
     std::string out = file.empty() ? "<no file>" : file;
+    if (line > 0) out += ":" + std::to_string(line);
     std::string where;
     if (!object.empty()) where += "object '" + object + "'";
     if (!component.empty()) where += (where.empty() ? "component " : ", component ") + component;

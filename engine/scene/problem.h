@@ -14,6 +14,8 @@ namespace ridge {
 struct Problem {
     /// Content-relative file ("scenes/Level 1.json"), or the label of a text that was loaded.
     std::string file;
+    /// Line in the file (1-based), 0 when unknown.
+    int line = 0;
     /// Path of names of the object in that file ("Level/Door"); empty for file-level problems.
     std::string object;
     /// Component type, when the problem is inside a component.
@@ -26,7 +28,7 @@ struct Problem {
     /// ("in the instance 'Level/Arrow' of scenes/A.json").
     std::string context;
 
-    /// `file: object 'Level/Door', component Door, field 'speed': message (context)`.
+    /// `file:line: object 'Level/Door', component Door, field 'speed': message (context)`.
     std::string ToString() const;
 };
 

@@ -5,10 +5,10 @@
 #include "engine/reflect/field_codec.h"
 #include "engine/scene/scene_loader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +16,6 @@
 #include <vector>
 
 namespace ridge::scene_detail {
-
-using nlohmann::json;
 
 /// A reference as written in a file, checked for form.
 struct RefSpec {
@@ -34,11 +32,12 @@ struct RefSpec {
 struct PendingRef {
     RefSpec spec;
     RefTarget target;
-    /// The component whose field holds the reference, and the field's name.
+    /// The component whose field holds the reference, and that field.
     ObjectId owner;
-    std::string ownerField;
-    /// Where, for messages.
+    const void* ownerField = nullptr;
+    /// Where, for messages (the line is looked up only when a problem is reported).
     std::string object, component, field;
+    JsonValue value;
 };
 
 /// One file being built: a scene, or one instance of a prefab.
@@ -52,34 +51,49 @@ struct Scope {
     std::unordered_map<std::string, Object*> ids;
     std::unordered_map<std::string, std::string> idOwners;
     std::vector<PendingRef> refs;
-    /// Fields (owner id, field name) holding pending references, so a field set twice drops
-    /// the references of its first value.
-    std::set<std::pair<std::uint64_t, std::string>> refFields;
+    /// Fields (owner id, field) holding pending references, so a field set twice drops the
+    /// references of its first value.
+    std::set<std::pair<std::uint64_t, const void*>> refFields;
     /// Top-level objects by name while references are resolved (large files only).
-    std::unordered_map<std::string, std::vector<Entity*>> topIndex;
+    std::map<std::string, std::vector<Entity*>, std::less<>> topIndex;
     /// Prefabs being built around this one, outermost first (cycle check).
     std::vector<std::string> prefabChain;
 };
 
+/// The members of an object record (or of an override), found in one pass over its keys.
+struct ObjectKeys {
+    JsonValue name, id, tag, layer, active, transform, components, children, prefab, overrides;
+};
+
 class SceneBuilder;
+
+/// One step into a value being read: a list index (index > 0: element index - 1), a record
+/// member, or a text a codec gave.
+struct ReadStep {
+    std::size_t index;
+    std::string_view member;
+    std::string text;
+};
 
 /// The ReadContext handed to field codecs: knows the exact place in the file.
 class FieldReader final : public ReadContext {
 public:
+    /// `value` is the field's value in the file (for line numbers); `owner` and `fieldKey`
+    /// name the component and field that references read here belong to.
     FieldReader(SceneBuilder& builder, Scope& scope, const std::string& object,
-                std::string_view component, std::string_view field, ObjectId owner)
-        : builder_(builder),
-          scope_(scope),
-          object_(object),
-          component_(component),
-          field_(field),
-          owner_(owner) {}
+                std::string_view component, std::string_view field, JsonValue value,
+                ObjectId owner = {}, const void* fieldKey = nullptr);
+    ~FieldReader() override;
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
 
     void Mismatch(const ValueView& found, std::string_view valid) override;
     void Problem(std::string message) override;
-    void Enter(std::string part) override { parts_.push_back(std::move(part)); }
+    void Enter(std::string part) override { steps_.push_back({0, {}, std::move(part)}); }
+    void EnterIndex(std::size_t i) override { steps_.push_back({i + 1, {}, {}}); }
+    void EnterMember(std::string_view name) override { steps_.push_back({0, name, {}}); }
     void Leave() override {
-        if (!parts_.empty()) parts_.pop_back();
+        if (steps_.size() > base_) steps_.pop_back();
     }
     void Reference(const ValueView& value, const RefTarget& target) override;
     bool Resource(std::string_view kind, std::string_view name) override;
@@ -94,8 +108,12 @@ private:
     const std::string& object_;
     std::string_view component_;
     std::string_view field_;
+    JsonValue value_;
     ObjectId owner_;
-    std::vector<std::string> parts_;
+    const void* fieldKey_;
+    /// The builder's step stack; this reader's steps start at base_.
+    std::vector<ReadStep>& steps_;
+    std::size_t base_;
     bool failed_ = false;
 };
 
@@ -109,8 +127,8 @@ public:
     std::size_t objectCount() const { return objects_; }
 
     // ---- used by FieldReader (scene_refs.cpp) ----
-    void Report(const Scope& scope, std::string object, std::string component, std::string field,
-                std::string message);
+    void Report(const Scope& scope, int line, std::string object, std::string component,
+                std::string field, std::string message);
     /// Checks the form of a reference value; false after reporting through `reader`.
     bool ParseReference(const ValueView& value, const RefTarget& target, RefSpec& spec,
                         FieldReader& reader);
@@ -120,35 +138,40 @@ public:
 private:
     // scene_loader.cpp
     void BuildScope(Scope& scope, Transform* parent, int depth);
-    Entity* BuildObject(const json& node, Transform* parent, Scope& scope,
+    Entity* BuildObject(JsonValue node, Transform* parent, Scope& scope,
                         const std::string& parentPath, std::size_t index, int depth);
-    Entity* BuildInstance(const json& node, Transform* parent, Scope& scope,
+    Entity* BuildInstance(const ObjectKeys& keys, Transform* parent, Scope& scope,
                           const std::string& parentPath, int depth);
-    void BuildContents(Entity& e, const json& node, Scope& scope, const std::string& path,
+    void BuildContents(Entity& e, const ObjectKeys& keys, Scope& scope, const std::string& path,
                        int depth);
-    void BuildComponent(Entity& e, const json& node, Scope& scope, const std::string& path,
+    void BuildComponent(Entity& e, JsonValue node, Scope& scope, const std::string& path,
                         std::size_t index);
-    void ApplyObjectKeys(Entity& e, const json& node, Scope& scope, const std::string& path);
-    void ApplyTransform(Entity& e, const json& node, Scope& scope, const std::string& path);
-    void ApplyOverrides(Entity& root, const json& list, Scope& scope, const std::string& path,
+    void ApplyObjectKeys(Entity& e, const ObjectKeys& keys, Scope& scope, const std::string& path);
+    void ApplyTransform(Entity& e, JsonValue node, Scope& scope, const std::string& path);
+    void ApplyOverrides(Entity& root, JsonValue list, Scope& scope, const std::string& path,
                         std::string_view prefab);
-    void RegisterId(const json& id, Object& target, Scope& scope, const std::string& path,
+    void RegisterId(JsonValue id, Object& target, Scope& scope, const std::string& path,
                     std::string_view component);
-    bool CheckKeys(const json& node, std::initializer_list<std::string_view> valid,
-                   std::string_view what, Scope& scope, const std::string& path,
-                   std::string_view component = {});
+    void ReportUnknownKeys(JsonValue node, const std::vector<std::size_t>& unknown,
+                           std::span<const std::string_view> valid, std::string_view what,
+                           Scope& scope, const std::string& path, std::string_view component = {});
     /// Counts one more object; false (reported once) when the load's budget is used up.
     bool CountObject(Scope& scope, const std::string& path);
 
     // scene_refs.cpp
-    void ReadFields(Component& c, const ComponentType& type, const json& fields, Scope& scope,
-                    const std::string& path);
+    /// Reads field values into a component. `again` is true for overrides, which may set a
+    /// field that an earlier override of the same file set already.
+    void ReadFields(Component& c, const ComponentType& type, JsonValue fields, Scope& scope,
+                    const std::string& path, bool again = false);
     void Resolve(Scope& scope);
     Entity* FindPath(const Scope& scope, Entity* base, std::string_view path, std::string& why);
     Component* PickComponent(Entity& e, const PendingRef& ref, std::string& why);
 
+    friend class FieldReader;
     World& world_;
     PrefabLibrary& prefabs_;
+    /// Steps into the value being read, shared by the readers (they never overlap).
+    std::vector<ReadStep> steps_;
     SceneHandle scene_;
     ProblemList& problems_;
     std::size_t objects_ = 0;
@@ -156,7 +179,7 @@ private:
 };
 
 /// Whether a JSON value is usable as an id, and its key ("door1", "12").
-bool IdKey(const json& value, std::string& key);
+bool IdKey(JsonValue value, std::string& key);
 /// A name, key or id from a file as shown in a message: control bytes replaced, long texts cut.
 std::string Shown(std::string_view text);
 /// "Parent/Name" (or "Name" at the top).

@@ -5,10 +5,8 @@
 /// share one schema (see scene_loader.h). Every file is opened through paths::ResolveContent, so
 /// nothing a name or a file says can reach outside content/.
 
-#include "engine/reflect/value.h"
+#include "engine/scene/json_doc.h"
 #include "engine/scene/problem.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <memory>
@@ -18,9 +16,7 @@
 namespace ridge {
 
 /// Largest scene or prefab file read, in bytes.
-inline constexpr std::size_t kMaxSceneFileBytes = 64u << 20;
-/// Deepest nesting of lists and records a file may have.
-inline constexpr int kMaxJsonNesting = 512;
+inline constexpr std::size_t kMaxSceneFileBytes = JsonDoc::kMaxBytes;
 
 /// Why a scene name is refused (empty when it is fine). Names may contain spaces; a path
 /// separator, "..", control characters or an empty name are refused.
@@ -42,19 +38,20 @@ struct SceneDocument {
     std::string name;
     /// How problems name the file: "scenes/Level 1.json", or the label given for a text.
     std::string label;
-    std::shared_ptr<const nlohmann::json> root;
+    std::shared_ptr<const JsonDoc> json;
+    /// The top-level value of the file.
+    JsonValue root() const { return json ? json->root() : JsonValue(); }
 };
 
 /// Parses JSON text with the limits of content files (size, nesting; comments allowed).
-/// Returns nullptr with `error` (file = label) describing the fault and its position.
-std::shared_ptr<const nlohmann::json> ParseJsonText(std::string label, std::string_view text,
-                                                    Problem& error);
+/// Returns nullptr with `error` (file = label, line) describing the fault and its position.
+std::shared_ptr<const JsonDoc> ParseJsonText(std::string label, std::string text, Problem& error);
 
 /// Parses a file's text. Returns nullptr, with `error` describing the fault (position, what was
 /// expected), for invalid JSON, too deep nesting, a too large text, or a text that is not a
 /// record with an "objects" list. Comments are allowed.
 std::shared_ptr<const SceneDocument> ParseSceneDocument(SceneDocument::Kind kind, std::string name,
-                                                        std::string label, std::string_view text,
+                                                        std::string label, std::string text,
                                                         Problem& error);
 
 /// Checks the name, reads content/scenes/<name>.json or content/prefabs/<name>.json and parses
@@ -64,8 +61,5 @@ std::shared_ptr<const SceneDocument> LoadSceneDocument(SceneDocument::Kind kind,
 
 /// The content-relative path of a scene or prefab name ("scenes/<name>.json").
 std::string DocumentPath(SceneDocument::Kind kind, std::string_view name);
-
-/// A view of a JSON value for the field codecs.
-ValueView JsonView(const nlohmann::json& value);
 
 }  // namespace ridge

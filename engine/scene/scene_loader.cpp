@@ -1,3 +1,5 @@
+// Objects, components and prefab instances of scene files (field values and references are in
+// scene_refs.cpp).
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/name_match.h"
@@ -6,14 +8,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace ridge {
 namespace scene_detail {
 namespace {
 
-/// "found <what>; valid: <valid>" for a JSON value.
-std::string Found(const json& value, std::string_view valid) {
-    return fmt::format("found {}; valid: {}", JsonView(value).Describe(), valid);
+/// "found <what>; valid: <valid>".
+std::string Found(JsonValue value, std::string_view valid) {
+    return fmt::format("found {}; valid: {}", value.View().Describe(), valid);
 }
 
 std::vector<std::string_view> RegisteredNames() {
@@ -23,10 +26,50 @@ std::vector<std::string_view> RegisteredNames() {
     return names;
 }
 
-const json* Find(const json& node, std::string_view key) {
-    const auto& obj = node.get_ref<const json::object_t&>();
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &it->second;
+constexpr std::array<std::string_view, 8> kObjectKeys = {
+    "name", "id", "tag", "layer", "active", "transform", "components", "children"};
+constexpr std::array<std::string_view, 10> kInstanceKeys = {
+    "prefab", "name",      "id",        "tag",        "layer",
+    "active", "transform", "overrides", "components", "children"};
+constexpr std::array<std::string_view, 10> kOverrideKeys = {
+    "object", "component", "index", "enabled", "fields",
+    "name",   "tag",       "layer", "active",  "transform"};
+constexpr std::array<std::string_view, 4> kComponentKeys = {"type", "id", "enabled", "fields"};
+constexpr std::array<std::string_view, 3> kTransformKeys = {"position", "rotation", "scale"};
+
+/// Sorts the members of an object-like record into `keys` in one pass; every member whose key
+/// is not in `valid` goes to `unknown` (by index).
+void SplitObject(JsonValue node, std::span<const std::string_view> valid, ObjectKeys& keys,
+                 std::vector<std::size_t>& unknown) {
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const std::string_view k = node.KeyAt(i);
+        if (std::find(valid.begin(), valid.end(), k) == valid.end()) {
+            unknown.push_back(i);
+            continue;
+        }
+        const JsonValue v = node.ValueAt(i);
+        if (k == "name")
+            keys.name = v;
+        else if (k == "id")
+            keys.id = v;
+        else if (k == "tag")
+            keys.tag = v;
+        else if (k == "layer")
+            keys.layer = v;
+        else if (k == "active")
+            keys.active = v;
+        else if (k == "transform")
+            keys.transform = v;
+        else if (k == "components")
+            keys.components = v;
+        else if (k == "children")
+            keys.children = v;
+        else if (k == "prefab")
+            keys.prefab = v;
+        else if (k == "overrides")
+            keys.overrides = v;
+        // override-only keys (object, component, ...) are read by ApplyOverrides itself
+    }
 }
 
 }  // namespace
@@ -43,25 +86,33 @@ std::string Shown(std::string_view text) {
 }
 
 std::string JoinPath(const std::string& parent, std::string_view name) {
-    return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
+    if (parent.empty()) return std::string(name);
+    std::string out;
+    out.reserve(parent.size() + 1 + name.size());
+    out += parent;
+    out += '/';
+    out += name;
+    return out;
 }
 
-bool IdKey(const json& value, std::string& key) {
-    if (value.is_string()) {
-        key = value.get<std::string>();
+bool IdKey(JsonValue value, std::string& key) {
+    if (value.IsString()) {
+        key = std::string(value.AsString());
         return !key.empty() && key.size() <= 200;
     }
-    if (value.is_number_integer() || value.is_number_unsigned()) {
-        key = value.dump();
+    std::int64_t i = 0;
+    if (value.IsInteger() && value.View().AsInteger(i)) {
+        key = std::to_string(i);
         return true;
     }
     return false;
 }
 
-void SceneBuilder::Report(const Scope& scope, std::string object, std::string component,
+void SceneBuilder::Report(const Scope& scope, int line, std::string object, std::string component,
                           std::string field, std::string message) {
     Problem p;
     p.file = scope.doc ? scope.doc->label : std::string();
+    p.line = line;
     p.object = std::move(object);
     p.component = std::move(component);
     p.field = std::move(field);
@@ -70,19 +121,17 @@ void SceneBuilder::Report(const Scope& scope, std::string object, std::string co
     problems_.Add(std::move(p));
 }
 
-bool SceneBuilder::CheckKeys(const json& node, std::initializer_list<std::string_view> valid,
-                             std::string_view what, Scope& scope, const std::string& path,
-                             std::string_view component) {
-    bool ok = true;
-    for (const auto& [key, value] : node.get_ref<const json::object_t&>()) {
-        if (std::find(valid.begin(), valid.end(), key) != valid.end()) continue;
-        const std::vector<std::string_view> names(valid.begin(), valid.end());
-        Report(scope, path, std::string(component), {},
+void SceneBuilder::ReportUnknownKeys(JsonValue node, const std::vector<std::size_t>& unknown,
+                                     std::span<const std::string_view> valid, std::string_view what,
+                                     Scope& scope, const std::string& path,
+                                     std::string_view component) {
+    const std::vector<std::string_view> names(valid.begin(), valid.end());
+    for (std::size_t i : unknown) {
+        const std::string_view key = node.KeyAt(i);
+        Report(scope, node.ValueAt(i).line(), path, std::string(component), {},
                fmt::format("unknown key '{}' in {}{}; valid keys: {}", Shown(key), what,
                            DidYouMean(key, names), JoinNames(names)));
-        ok = false;
     }
-    return ok;
 }
 
 std::vector<Entity*> SceneBuilder::BuildFile(const SceneDocument& doc, Transform* parent) {
@@ -94,30 +143,29 @@ std::vector<Entity*> SceneBuilder::BuildFile(const SceneDocument& doc, Transform
 }
 
 void SceneBuilder::BuildScope(Scope& scope, Transform* parent, int depth) {
-    const json& root = *scope.doc->root;
-    if (!root.is_object()) {
-        Report(scope, {}, {}, {}, Found(root, "a record {\"objects\": [...]}"));
+    const JsonValue root = scope.doc->root();
+    if (!root.IsRecord()) {
+        Report(scope, root.line(), {}, {}, {}, Found(root, "a record {\"objects\": [...]}"));
         return;
     }
-    CheckKeys(root, {"objects"}, "the file", scope, {});
-    const json* objects = Find(root, "objects");
-    if (!objects) {
-        Report(scope, {}, {}, {}, "the file has no \"objects\" list");
-        return;
-    }
-    if (!objects->is_array()) {
-        Report(scope, {}, {}, "objects", Found(*objects, "a list of objects"));
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < root.size(); ++i)
+        if (root.KeyAt(i) != "objects") unknown.push_back(i);
+    static constexpr std::array<std::string_view, 1> kFileKeys = {"objects"};
+    ReportUnknownKeys(root, unknown, kFileKeys, "the file", scope, {});
+    const JsonValue objects = root.Find("objects");
+    if (!objects.IsList()) {
+        Report(scope, root.line(), {}, {}, "objects", Found(objects, "a list of objects"));
         return;
     }
     const bool prefab = scope.doc->kind == SceneDocument::Kind::Prefab;
-    if (prefab && objects->size() != 1)
-        Report(
-            scope, {}, {}, "objects",
-            fmt::format("a prefab holds exactly one top-level object, its root; found {}{}",
-                        objects->size(), objects->size() > 1 ? " (only the first is used)" : ""));
-    for (std::size_t i = 0; i < objects->size(); ++i) {
+    if (prefab && objects.size() != 1)
+        Report(scope, objects.line(), {}, {}, "objects",
+               fmt::format("a prefab holds exactly one top-level object, its root; found {}{}",
+                           objects.size(), objects.size() > 1 ? " (only the first is used)" : ""));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
         if (prefab && i > 0) break;
-        if (Entity* e = BuildObject((*objects)[i], parent, scope, {}, i, depth))
+        if (Entity* e = BuildObject(objects[i], parent, scope, {}, i, depth))
             scope.tops.push_back(e);
     }
     Resolve(scope);
@@ -126,7 +174,7 @@ void SceneBuilder::BuildScope(Scope& scope, Transform* parent, int depth) {
 bool SceneBuilder::CountObject(Scope& scope, const std::string& path) {
     if (objects_ >= kMaxObjectsPerLoad) {
         if (!budgetReported_)
-            Report(scope, path, {}, {},
+            Report(scope, 0, path, {}, {},
                    fmt::format("the load would make more than {} objects; the rest is left out",
                                kMaxObjectsPerLoad));
         budgetReported_ = true;
@@ -136,61 +184,64 @@ bool SceneBuilder::CountObject(Scope& scope, const std::string& path) {
     return true;
 }
 
-Entity* SceneBuilder::BuildObject(const json& node, Transform* parent, Scope& scope,
+Entity* SceneBuilder::BuildObject(JsonValue node, Transform* parent, Scope& scope,
                                   const std::string& parentPath, std::size_t index, int depth) {
-    if (!node.is_object()) {
-        Report(scope, JoinPath(parentPath, fmt::format("[{}]", index)), {}, {},
+    if (!node.IsRecord()) {
+        Report(scope, node.line(), JoinPath(parentPath, fmt::format("[{}]", index)), {}, {},
                Found(node, "an object record {\"name\": ..., \"components\": [...]}"));
         return nullptr;
     }
     if (depth >= kMaxObjectDepth) {
-        Report(scope, parentPath, {}, {},
+        Report(scope, node.line(), parentPath, {}, {},
                fmt::format("objects are nested deeper than {} levels; the object at index {} "
                            "and everything below it are left out",
                            kMaxObjectDepth, index));
         return nullptr;
     }
-    if (Find(node, "prefab")) return BuildInstance(node, parent, scope, parentPath, depth);
-
-    std::string name = "Object";
-    if (const json* n = Find(node, "name")) {
-        if (n->is_string())
-            name = n->get<std::string>();
-        else
-            Report(scope, JoinPath(parentPath, name), {}, "name", Found(*n, "a string"));
+    const bool instance = node.Find("prefab").present();
+    ObjectKeys keys;
+    std::vector<std::size_t> unknown;
+    const std::span<const std::string_view> valid =
+        instance ? std::span<const std::string_view>(kInstanceKeys)
+                 : std::span<const std::string_view>(kObjectKeys);
+    SplitObject(node, valid, keys, unknown);
+    if (instance) {
+        Entity* e = BuildInstance(keys, parent, scope, parentPath, depth);
+        if (e && !unknown.empty())
+            ReportUnknownKeys(node, unknown, valid, "a prefab instance", scope,
+                              JoinPath(parentPath, e->name));
+        return e;
     }
+
+    std::string_view name = "Object";
+    if (keys.name.IsString()) name = keys.name.AsString();
     const std::string path = JoinPath(parentPath, name);
-    CheckKeys(node, {"name", "id", "tag", "layer", "active", "transform", "components", "children"},
-              "an object", scope, path);
+    if (keys.name.present() && !keys.name.IsString())
+        Report(scope, keys.name.line(), path, {}, "name", Found(keys.name, "a string"));
+    ReportUnknownKeys(node, unknown, valid, "an object", scope, path);
     if (!CountObject(scope, path)) return nullptr;
-    Entity& e = world_.CreateEntity(name, parent, scene_);
-    ApplyObjectKeys(e, node, scope, path);
-    if (const json* id = Find(node, "id")) RegisterId(*id, e, scope, path, {});
-    BuildContents(e, node, scope, path, depth);
+    Entity& e = world_.CreateEntity(std::string(name), parent, scene_);
+    ApplyObjectKeys(e, keys, scope, path);
+    if (keys.id.present()) RegisterId(keys.id, e, scope, path, {});
+    BuildContents(e, keys, scope, path, depth);
     return &e;
 }
 
-Entity* SceneBuilder::BuildInstance(const json& node, Transform* parent, Scope& scope,
+Entity* SceneBuilder::BuildInstance(const ObjectKeys& keys, Transform* parent, Scope& scope,
                                     const std::string& parentPath, int depth) {
-    const json& prefabValue = *Find(node, "prefab");
-    std::string given;  // the name the instance sets, if any
-    const json* nameValue = Find(node, "name");
-    if (nameValue && nameValue->is_string()) given = nameValue->get<std::string>();
-    std::string prefab = prefabValue.is_string() ? prefabValue.get<std::string>() : std::string();
-    std::string path =
-        JoinPath(parentPath, given.empty() ? (prefab.empty() ? "Object" : prefab) : given);
-    CheckKeys(node,
-              {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides",
-               "components", "children"},
-              "a prefab instance", scope, path);
-    if (nameValue && !nameValue->is_string())
-        Report(scope, path, {}, "name", Found(*nameValue, "a string"));
+    const std::string given = keys.name.IsString() ? std::string(keys.name.AsString()) : "";
+    const std::string prefab = keys.prefab.IsString() ? std::string(keys.prefab.AsString()) : "";
+    std::string path = JoinPath(parentPath, !given.empty()    ? given
+                                            : !prefab.empty() ? prefab
+                                                              : std::string("Object"));
+    if (keys.name.present() && !keys.name.IsString())
+        Report(scope, keys.name.line(), path, {}, "name", Found(keys.name, "a string"));
 
     std::shared_ptr<const SceneDocument> doc;
-    if (!prefabValue.is_string()) {
-        Report(scope, path, {}, "prefab", Found(prefabValue, "a prefab name"));
+    if (!keys.prefab.IsString()) {
+        Report(scope, keys.prefab.line(), path, {}, "prefab", Found(keys.prefab, "a prefab name"));
     } else if (std::string why = CheckPrefabName(prefab); !why.empty()) {
-        Report(scope, path, {}, "prefab",
+        Report(scope, keys.prefab.line(), path, {}, "prefab",
                fmt::format("prefab name '{}' is refused: {} (prefabs are looked up only inside "
                            "content/prefabs/)",
                            Shown(prefab), why));
@@ -199,20 +250,21 @@ Entity* SceneBuilder::BuildInstance(const json& node, Transform* parent, Scope& 
         std::string chain;
         for (const auto& p : scope.prefabChain)
             chain += p + " -> ";
-        Report(scope, path, {}, "prefab",
+        Report(scope, keys.prefab.line(), path, {}, "prefab",
                fmt::format("prefab '{}' would contain itself: {}{}", prefab, chain, prefab));
     } else if (static_cast<int>(scope.prefabChain.size()) >= kMaxPrefabNesting) {
-        Report(scope, path, {}, "prefab",
+        Report(scope, keys.prefab.line(), path, {}, "prefab",
                fmt::format("prefab instances are nested deeper than {} levels", kMaxPrefabNesting));
     } else {
         Problem err;
         doc = prefabs_.Get(prefab, err);
         if (!doc) {
-            std::string where = err.file.empty() ? std::string() : err.file + ": ";
-            Report(scope, path, {}, "prefab",
-                   fmt::format("prefab '{}' cannot be used: {}{}", prefab,
-                               err.message.find("content/") != std::string::npos ? "" : where,
-                               err.message));
+            // A missing file reads best on its own; a broken one with the file and line.
+            std::string where;
+            if (err.message.find("content/") == std::string::npos && !err.file.empty())
+                where = err.file + (err.line > 0 ? ":" + std::to_string(err.line) : "") + ": ";
+            Report(scope, keys.prefab.line(), path, {}, "prefab",
+                   fmt::format("prefab '{}' cannot be used: {}{}", prefab, where, err.message));
         }
     }
 
@@ -237,67 +289,81 @@ Entity* SceneBuilder::BuildInstance(const json& node, Transform* parent, Scope& 
         root->name = given;
     }
     path = JoinPath(parentPath, root->name);
-    ApplyObjectKeys(*root, node, scope, path);
-    if (const json* id = Find(node, "id")) RegisterId(*id, *root, scope, path, {});
-    if (const json* overrides = Find(node, "overrides"); overrides && !placeholder)
-        ApplyOverrides(*root, *overrides, scope, path, prefab);
-    BuildContents(*root, node, scope, path, depth);
+    ApplyObjectKeys(*root, keys, scope, path);
+    if (keys.id.present()) RegisterId(keys.id, *root, scope, path, {});
+    if (keys.overrides.present() && !placeholder)
+        ApplyOverrides(*root, keys.overrides, scope, path, prefab);
+    BuildContents(*root, keys, scope, path, depth);
     return root;
 }
 
-void SceneBuilder::BuildContents(Entity& e, const json& node, Scope& scope, const std::string& path,
-                                 int depth) {
-    if (const json* components = Find(node, "components")) {
-        if (!components->is_array()) {
-            Report(scope, path, {}, "components", Found(*components, "a list of components"));
+void SceneBuilder::BuildContents(Entity& e, const ObjectKeys& keys, Scope& scope,
+                                 const std::string& path, int depth) {
+    if (keys.components.present()) {
+        if (!keys.components.IsList()) {
+            Report(scope, keys.components.line(), path, {}, "components",
+                   Found(keys.components, "a list of components"));
         } else {
-            for (std::size_t i = 0; i < components->size(); ++i)
-                BuildComponent(e, (*components)[i], scope, path, i);
+            for (std::size_t i = 0; i < keys.components.size(); ++i)
+                BuildComponent(e, keys.components[i], scope, path, i);
         }
     }
-    if (const json* children = Find(node, "children")) {
-        if (!children->is_array()) {
-            Report(scope, path, {}, "children", Found(*children, "a list of objects"));
+    if (keys.children.present()) {
+        if (!keys.children.IsList()) {
+            Report(scope, keys.children.line(), path, {}, "children",
+                   Found(keys.children, "a list of objects"));
         } else {
-            for (std::size_t i = 0; i < children->size(); ++i)
-                BuildObject((*children)[i], &e.transform(), scope, path, i, depth + 1);
+            for (std::size_t i = 0; i < keys.children.size(); ++i)
+                BuildObject(keys.children[i], &e.transform(), scope, path, i, depth + 1);
         }
     }
 }
 
-void SceneBuilder::BuildComponent(Entity& e, const json& node, Scope& scope,
-                                  const std::string& path, std::size_t index) {
-    const std::string label = fmt::format("components[{}]", index);
-    if (!node.is_object()) {
-        Report(scope, path, label, {},
+void SceneBuilder::BuildComponent(Entity& e, JsonValue node, Scope& scope, const std::string& path,
+                                  std::size_t index) {
+    if (!node.IsRecord()) {
+        Report(scope, node.line(), path, fmt::format("components[{}]", index), {},
                Found(node, "a component record {\"type\": ..., \"fields\": {...}}"));
         return;
     }
-    const json* typeValue = Find(node, "type");
-    if (!typeValue) {
-        Report(scope, path, label, {}, "the component has no \"type\"");
+    JsonValue typeValue, id, enabled, fields;
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const std::string_view k = node.KeyAt(i);
+        if (k == "type")
+            typeValue = node.ValueAt(i);
+        else if (k == "fields")
+            fields = node.ValueAt(i);
+        else if (k == "id")
+            id = node.ValueAt(i);
+        else if (k == "enabled")
+            enabled = node.ValueAt(i);
+        else
+            unknown.push_back(i);
+    }
+    if (!typeValue.IsString()) {
+        Report(scope, node.line(), path, fmt::format("components[{}]", index),
+               typeValue.present() ? "type" : "",
+               typeValue.present() ? Found(typeValue, "a component type name")
+                                   : "the component has no \"type\"");
         return;
     }
-    if (!typeValue->is_string()) {
-        Report(scope, path, label, "type", Found(*typeValue, "a component type name"));
-        return;
-    }
-    const std::string typeName = typeValue->get<std::string>();
+    const std::string_view typeName = typeValue.AsString();
     const ComponentType* type = TypeRegistry::Find(typeName);
     if (!type) {
-        Report(scope, path, label, {},
+        Report(scope, typeValue.line(), path, fmt::format("components[{}]", index), {},
                fmt::format("unknown component type '{}'{}", Shown(typeName),
                            DidYouMean(typeName, RegisteredNames())));
         return;
     }
-    CheckKeys(node, {"type", "id", "enabled", "fields"}, "a component", scope, path, type->name);
+    ReportUnknownKeys(node, unknown, kComponentKeys, "a component", scope, path, type->name);
     if (type->type == std::type_index(typeid(Transform))) {
-        Report(scope, path, type->name, {},
+        Report(scope, typeValue.line(), path, type->name, {},
                "the transform is part of every object; set it with the object's \"transform\" key");
         return;
     }
     if (!type->create) {
-        Report(scope, path, type->name, {},
+        Report(scope, typeValue.line(), path, type->name, {},
                "this component type cannot be created from a file (it is abstract or has no "
                "default constructor)");
         return;
@@ -306,77 +372,82 @@ void SceneBuilder::BuildComponent(Entity& e, const json& node, Scope& scope,
     try {
         c = &e.AddComponent(*type);
     } catch (const std::exception& ex) {
-        Report(scope, path, type->name, {},
+        Report(scope, typeValue.line(), path, type->name, {},
                fmt::format("creating the component failed: {}", ex.what()));
         return;
     }
-    if (const json* enabled = Find(node, "enabled")) {
-        FieldReader reader(*this, scope, path, type->name, "enabled", {});
+    if (enabled.present()) {
+        FieldReader reader(*this, scope, path, type->name, "enabled", enabled);
         bool on = true;
-        if (codecs::Bool()->Read(JsonView(*enabled), &on, reader)) {
+        if (codecs::Bool()->Read(enabled.View(), &on, reader)) {
             if (auto* b = dynamic_cast<Behaviour*>(c))
                 b->SetEnabled(on);
             else
                 reader.Problem(type->name + " has no enabled switch (only behaviours have one)");
         }
     }
-    if (const json* id = Find(node, "id")) RegisterId(*id, *c, scope, path, type->name);
-    if (const json* fields = Find(node, "fields")) ReadFields(*c, *type, *fields, scope, path);
+    if (id.present()) RegisterId(id, *c, scope, path, type->name);
+    if (fields.present()) ReadFields(*c, *type, fields, scope, path);
 }
 
-void SceneBuilder::ApplyObjectKeys(Entity& e, const json& node, Scope& scope,
+void SceneBuilder::ApplyObjectKeys(Entity& e, const ObjectKeys& keys, Scope& scope,
                                    const std::string& path) {
-    if (const json* tag = Find(node, "tag")) {
-        FieldReader reader(*this, scope, path, {}, "tag", {});
-        codecs::String()->Read(JsonView(*tag), &e.tag, reader);
+    if (keys.tag.present()) {
+        FieldReader reader(*this, scope, path, {}, "tag", keys.tag);
+        codecs::String()->Read(keys.tag.View(), &e.tag, reader);
     }
-    if (const json* layer = Find(node, "layer")) {
-        FieldReader reader(*this, scope, path, {}, "layer", {});
+    if (keys.layer.present()) {
+        FieldReader reader(*this, scope, path, {}, "layer", keys.layer);
         std::int64_t l = 0;
-        if (codecs::ReadWholeNumber(JsonView(*layer), 0, 31, l, reader))
+        if (codecs::ReadWholeNumber(keys.layer.View(), 0, 31, l, reader))
             e.SetLayer(static_cast<int>(l));
     }
-    if (const json* active = Find(node, "active")) {
-        FieldReader reader(*this, scope, path, {}, "active", {});
+    if (keys.active.present()) {
+        FieldReader reader(*this, scope, path, {}, "active", keys.active);
         bool on = true;
-        if (codecs::Bool()->Read(JsonView(*active), &on, reader)) e.SetActive(on);
+        if (codecs::Bool()->Read(keys.active.View(), &on, reader)) e.SetActive(on);
     }
-    if (const json* transform = Find(node, "transform")) ApplyTransform(e, *transform, scope, path);
+    if (keys.transform.present()) ApplyTransform(e, keys.transform, scope, path);
 }
 
-void SceneBuilder::ApplyTransform(Entity& e, const json& node, Scope& scope,
+void SceneBuilder::ApplyTransform(Entity& e, JsonValue node, Scope& scope,
                                   const std::string& path) {
-    if (!node.is_object()) {
-        Report(scope, path, {}, "transform",
+    if (!node.IsRecord()) {
+        Report(scope, node.line(), path, {}, "transform",
                Found(node,
                      "a record {\"position\": [x, y, z], \"rotation\": [x, y, z], "
                      "\"scale\": [x, y, z]}"));
         return;
     }
-    CheckKeys(node, {"position", "rotation", "scale"}, "a transform", scope, path);
     Transform& t = e.transform();
-    if (const json* p = Find(node, "position")) {
-        FieldReader reader(*this, scope, path, {}, "transform.position", {});
-        Vec3 v;
-        if (codecs::Vector3()->Read(JsonView(*p), &v, reader)) t.SetLocalPosition(v);
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const std::string_view k = node.KeyAt(i);
+        const JsonValue v = node.ValueAt(i);
+        if (k == "position") {
+            FieldReader reader(*this, scope, path, {}, "transform.position", v);
+            Vec3 p;
+            if (codecs::Vector3()->Read(v.View(), &p, reader)) t.SetLocalPosition(p);
+        } else if (k == "rotation") {
+            FieldReader reader(*this, scope, path, {}, "transform.rotation", v);
+            Quat q;
+            if (codecs::Rotation()->Read(v.View(), &q, reader)) t.SetLocalRotation(q);
+        } else if (k == "scale") {
+            FieldReader reader(*this, scope, path, {}, "transform.scale", v);
+            Vec3 s;
+            if (codecs::Vector3()->Read(v.View(), &s, reader)) t.SetLocalScale(s);
+        } else {
+            unknown.push_back(i);
+        }
     }
-    if (const json* r = Find(node, "rotation")) {
-        FieldReader reader(*this, scope, path, {}, "transform.rotation", {});
-        Quat q;
-        if (codecs::Rotation()->Read(JsonView(*r), &q, reader)) t.SetLocalRotation(q);
-    }
-    if (const json* s = Find(node, "scale")) {
-        FieldReader reader(*this, scope, path, {}, "transform.scale", {});
-        Vec3 v;
-        if (codecs::Vector3()->Read(JsonView(*s), &v, reader)) t.SetLocalScale(v);
-    }
+    ReportUnknownKeys(node, unknown, kTransformKeys, "a transform", scope, path);
 }
 
-void SceneBuilder::RegisterId(const json& id, Object& target, Scope& scope, const std::string& path,
+void SceneBuilder::RegisterId(JsonValue id, Object& target, Scope& scope, const std::string& path,
                               std::string_view component) {
     std::string key;
     if (!IdKey(id, key)) {
-        Report(scope, path, std::string(component), "id",
+        Report(scope, id.line(), path, std::string(component), "id",
                Found(id, "a non-empty string (up to 200 characters) or a whole number"));
         return;
     }
@@ -385,7 +456,7 @@ void SceneBuilder::RegisterId(const json& id, Object& target, Scope& scope, cons
                                   : fmt::format("component {} of object '{}'", component, path);
     auto [it, fresh] = scope.idOwners.emplace(key, owner);
     if (!fresh) {
-        Report(scope, path, std::string(component), "id",
+        Report(scope, id.line(), path, std::string(component), "id",
                fmt::format("the id '{}' is already used by {}; ids must be unique in a file",
                            Shown(key), it->second));
         return;
@@ -393,40 +464,43 @@ void SceneBuilder::RegisterId(const json& id, Object& target, Scope& scope, cons
     scope.ids[key] = &target;
 }
 
-void SceneBuilder::ApplyOverrides(Entity& root, const json& list, Scope& scope,
+void SceneBuilder::ApplyOverrides(Entity& root, JsonValue list, Scope& scope,
                                   const std::string& path, std::string_view prefab) {
-    if (!list.is_array()) {
-        Report(scope, path, {}, "overrides", Found(list, "a list of overrides"));
+    if (!list.IsList()) {
+        Report(scope, list.line(), path, {}, "overrides", Found(list, "a list of overrides"));
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const json& entry = list[i];
+        const JsonValue entry = list[i];
         const std::string label = fmt::format("overrides[{}]", i);
-        if (!entry.is_object()) {
-            Report(scope, path, {}, label,
+        if (!entry.IsRecord()) {
+            Report(scope, entry.line(), path, {}, label,
                    Found(entry,
                          "an override record {\"object\": ..., \"component\": ..., "
                          "\"fields\": {...}}"));
             continue;
         }
-        CheckKeys(entry,
-                  {"object", "component", "index", "enabled", "fields", "name", "tag", "layer",
-                   "active", "transform"},
-                  "an override", scope, path);
+        ObjectKeys keys;
+        std::vector<std::size_t> unknown;
+        SplitObject(entry, kOverrideKeys, keys, unknown);
+        ReportUnknownKeys(entry, unknown, kOverrideKeys, "an override", scope, path);
+        const JsonValue object = entry.Find("object"), component = entry.Find("component"),
+                        index = entry.Find("index"), enabled = entry.Find("enabled"),
+                        fields = entry.Find("fields");
         Entity* target = &root;
         std::string targetPath = path;
-        if (const json* object = Find(entry, "object")) {
-            if (!object->is_string()) {
-                Report(scope, path, {}, label + ".object",
-                       Found(*object, "a path below the instance root (\"\" for the root)"));
+        if (object.present()) {
+            if (!object.IsString()) {
+                Report(scope, object.line(), path, {}, label + ".object",
+                       Found(object, "a path below the instance root (\"\" for the root)"));
                 continue;
             }
-            const std::string rel = object->get<std::string>();
+            const std::string_view rel = object.AsString();
             if (!rel.empty()) {
                 std::string why;
                 target = FindPath(scope, &root, rel, why);
                 if (!target) {
-                    Report(scope, path, {}, label + ".object",
+                    Report(scope, object.line(), path, {}, label + ".object",
                            fmt::format("the prefab '{}' has no object '{}' below its root: {}",
                                        prefab, Shown(rel), why));
                     continue;
@@ -434,61 +508,59 @@ void SceneBuilder::ApplyOverrides(Entity& root, const json& list, Scope& scope,
                 targetPath = JoinPath(path, rel);
             }
         }
-        const json* component = Find(entry, "component");
-        const json* fields = Find(entry, "fields");
-        const json* enabled = Find(entry, "enabled");
-        if (component) {
+        if (component.present()) {
             Component* c = nullptr;
-            std::string typeName = component->is_string() ? component->get<std::string>() : "";
-            const ComponentType* type = TypeRegistry::Find(typeName);
-            std::int64_t index = 0;
-            if (!component->is_string()) {
-                Report(scope, targetPath, {}, label + ".component",
-                       Found(*component, "a component type name"));
+            const ComponentType* type =
+                component.IsString() ? TypeRegistry::Find(component.AsString()) : nullptr;
+            std::int64_t which = 0;
+            if (!component.IsString()) {
+                Report(scope, component.line(), targetPath, {}, label + ".component",
+                       Found(component, "a component type name"));
             } else if (!type) {
-                Report(scope, targetPath, {}, label + ".component",
-                       fmt::format("unknown component type '{}'{}", Shown(typeName),
-                                   DidYouMean(typeName, RegisteredNames())));
+                Report(scope, component.line(), targetPath, {}, label + ".component",
+                       fmt::format("unknown component type '{}'{}", Shown(component.AsString()),
+                                   DidYouMean(component.AsString(), RegisteredNames())));
             } else {
-                if (const json* idx = Find(entry, "index")) {
-                    FieldReader reader(*this, scope, targetPath, {}, label + ".index", {});
-                    if (!codecs::ReadWholeNumber(JsonView(*idx), 0, 65535, index, reader)) continue;
+                if (index.present()) {
+                    FieldReader reader(*this, scope, targetPath, {}, label + ".index", index);
+                    if (!codecs::ReadWholeNumber(index.View(), 0, 65535, which, reader)) continue;
                 }
                 std::int64_t seen = 0;
                 for (const auto& owned : target->components())
-                    if (type->isKind(*owned) && seen++ == index) {
+                    if (type->isKind(*owned) && seen++ == which) {
                         c = owned.get();
                         break;
                     }
                 if (!c)
-                    Report(scope, targetPath, {}, label + ".component",
+                    Report(scope, component.line(), targetPath, {}, label + ".component",
                            seen == 0 ? fmt::format("the object has no {} component", type->name)
                                      : fmt::format("the object has {} {} component(s); index {} "
                                                    "is out of range",
-                                                   seen, type->name, index));
+                                                   seen, type->name, which));
             }
             if (c && c->Type()) {
-                if (enabled) {
-                    FieldReader reader(*this, scope, targetPath, c->Type()->name, "enabled", {});
+                if (enabled.present()) {
+                    FieldReader reader(*this, scope, targetPath, c->Type()->name, "enabled",
+                                       enabled);
                     bool on = true;
-                    if (codecs::Bool()->Read(JsonView(*enabled), &on, reader)) {
+                    if (codecs::Bool()->Read(enabled.View(), &on, reader)) {
                         if (auto* b = dynamic_cast<Behaviour*>(c))
                             b->SetEnabled(on);
                         else
                             reader.Problem(c->Type()->name + " has no enabled switch");
                     }
                 }
-                if (fields) ReadFields(*c, *c->Type(), *fields, scope, targetPath);
+                if (fields.present()) ReadFields(*c, *c->Type(), fields, scope, targetPath, true);
             }
-        } else if (fields || enabled) {
-            Report(scope, targetPath, {}, label,
+        } else if (fields.present() || enabled.present()) {
+            Report(scope, entry.line(), targetPath, {}, label,
                    "\"fields\" and \"enabled\" need a \"component\" naming which one");
         }
-        if (const json* name = Find(entry, "name")) {
-            FieldReader reader(*this, scope, targetPath, {}, "name", {});
-            codecs::String()->Read(JsonView(*name), &target->name, reader);
+        if (keys.name.present()) {
+            FieldReader reader(*this, scope, targetPath, {}, "name", keys.name);
+            codecs::String()->Read(keys.name.View(), &target->name, reader);
         }
-        ApplyObjectKeys(*target, entry, scope, targetPath);
+        ApplyObjectKeys(*target, keys, scope, targetPath);
     }
 }
 
@@ -506,26 +578,21 @@ BuildResult BuildDocument(World& world, PrefabLibrary& prefabs, const SceneDocum
 }
 
 std::vector<std::string> PrefabsUsedBy(const SceneDocument& doc) {
-    using scene_detail::json;
     std::vector<std::string> out;
-    std::function<void(const json&, int)> walk = [&](const json& node, int depth) {
-        if (!node.is_object() || depth >= kMaxObjectDepth) return;
-        const auto& obj = node.get_ref<const json::object_t&>();
-        if (auto p = obj.find("prefab"); p != obj.end() && p->second.is_string()) {
-            std::string name = p->second.get<std::string>();
+    std::function<void(JsonValue, int)> walk = [&](JsonValue node, int depth) {
+        if (!node.IsRecord() || depth >= kMaxObjectDepth) return;
+        if (const JsonValue p = node.Find("prefab"); p.IsString()) {
+            std::string name(p.AsString());
             if (std::find(out.begin(), out.end(), name) == out.end())
                 out.push_back(std::move(name));
         }
-        if (auto c = obj.find("children"); c != obj.end() && c->second.is_array())
-            for (const json& child : c->second)
-                walk(child, depth + 1);
+        const JsonValue children = node.Find("children");
+        for (std::size_t i = 0; i < children.size(); ++i)
+            walk(children[i], depth + 1);
     };
-    if (doc.root && doc.root->is_object()) {
-        const auto& obj = doc.root->get_ref<const json::object_t&>();
-        if (auto it = obj.find("objects"); it != obj.end() && it->second.is_array())
-            for (const json& o : it->second)
-                walk(o, 0);
-    }
+    const JsonValue objects = doc.root().Find("objects");
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        walk(objects[i], 0);
     return out;
 }
 

@@ -166,7 +166,7 @@ void SceneManager::OnEndOfFrame() {
 bool SceneManager::ReadDocument(SceneOperation& op) {
     Problem error;
     op.doc_ = op.text_ ? ParseSceneDocument(SceneDocument::Kind::Scene, op.name_, op.label_,
-                                            *op.text_, error)
+                                            std::move(*op.text_), error)
                        : LoadSceneDocument(SceneDocument::Kind::Scene, op.name_, error);
     op.text_.reset();
     if (op.doc_) return true;

@@ -47,20 +47,50 @@ std::vector<std::string_view> NamesOf(const std::vector<Entity*>& list) {
 
 // ---------------------------------------------------------------- FieldReader
 
+FieldReader::FieldReader(SceneBuilder& builder, Scope& scope, const std::string& object,
+                         std::string_view component, std::string_view field, JsonValue value,
+                         ObjectId owner, const void* fieldKey)
+    : builder_(builder),
+      scope_(scope),
+      object_(object),
+      component_(component),
+      field_(field),
+      value_(value),
+      owner_(owner),
+      fieldKey_(fieldKey),
+      steps_(builder.steps_),
+      base_(builder.steps_.size()) {}
+
+FieldReader::~FieldReader() { steps_.resize(base_); }
+
 std::string FieldReader::FieldPath() const {
     std::string out(field_);
-    for (const auto& p : parts_)
-        out += p;
+    for (std::size_t i = base_; i < steps_.size(); ++i) {
+        const ReadStep& p = steps_[i];
+        if (p.index > 0)
+            out += "[" + std::to_string(p.index - 1) + "]";
+        else if (!p.member.empty())
+            out += "." + std::string(p.member);
+        else
+            out += p.text;
+    }
     return out;
 }
 
 void FieldReader::Mismatch(const ValueView& found, std::string_view valid) {
-    Problem(fmt::format("found {}; valid: {}", found.Describe(), valid));
+    // The line of the exact value when it comes from this file's document.
+    int line = value_.line();
+    if (found.ops() == &JsonDoc::ViewOps() && found.present())
+        line = JsonValue(static_cast<const JsonNode*>(found.node())).line();
+    failed_ = true;
+    builder_.Report(scope_, line, object_, std::string(component_), FieldPath(),
+                    fmt::format("found {}; valid: {}", found.Describe(), valid));
 }
 
 void FieldReader::Problem(std::string message) {
     failed_ = true;
-    builder_.Report(scope_, object_, std::string(component_), FieldPath(), std::move(message));
+    builder_.Report(scope_, value_.line(), object_, std::string(component_), FieldPath(),
+                    std::move(message));
 }
 
 void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
@@ -70,12 +100,15 @@ void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
     ref.spec = std::move(spec);
     ref.target = target;
     ref.owner = owner_;
-    ref.ownerField = std::string(field_);
+    ref.ownerField = fieldKey_;
     ref.object = object_;
     ref.component = std::string(component_);
     ref.field = FieldPath();
+    ref.value = value.ops() == &JsonDoc::ViewOps() && value.present()
+                    ? JsonValue(static_cast<const JsonNode*>(value.node()))
+                    : value_;
     scope_.refs.push_back(std::move(ref));
-    if (owner_) scope_.refFields.emplace(owner_.Packed(), std::string(field_));
+    if (owner_ && fieldKey_) scope_.refFields.emplace(owner_.Packed(), fieldKey_);
 }
 
 bool FieldReader::Resource(std::string_view kind, std::string_view name) {
@@ -180,37 +213,40 @@ bool SceneBuilder::CheckPrefab(std::string_view name, FieldReader& reader) {
     return true;
 }
 
-void SceneBuilder::ReadFields(Component& c, const ComponentType& type, const json& fields,
-                              Scope& scope, const std::string& path) {
-    if (!fields.is_object()) {
-        Report(scope, path, type.name, "fields",
+void SceneBuilder::ReadFields(Component& c, const ComponentType& type, JsonValue fields,
+                              Scope& scope, const std::string& path, bool again) {
+    if (!fields.IsRecord()) {
+        Report(scope, fields.line(), path, type.name, "fields",
                fmt::format("found {}; valid: a record of field values {{\"name\": value, ...}}",
-                           JsonView(fields).Describe()));
+                           fields.View().Describe()));
         return;
     }
-    for (const auto& [key, value] : fields.get_ref<const json::object_t&>()) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view key = fields.KeyAt(i);
+        const JsonValue value = fields.ValueAt(i);
         const FieldInfo* f = type.FindField(key);
         if (!f) {
             std::vector<std::string_view> names;
             for (const auto& field : type.fields)
                 names.push_back(field.name);
-            Report(scope, path, type.name, Shown(key),
+            Report(scope, value.line(), path, type.name, Shown(key),
                    fmt::format("{} has no field '{}'{}; its fields: {}", type.name, Shown(key),
                                DidYouMean(key, names), names.empty() ? "none" : JoinNames(names)));
             continue;
         }
         if (!f->codec) {
-            Report(scope, path, type.name, key,
+            Report(scope, value.line(), path, type.name, std::string(key),
                    fmt::format("the field's type {} cannot be set from a file", TypeText(f->type)));
             continue;
         }
-        // A field set a second time drops the references its first value asked for.
-        if (scope.refFields.erase({c.Id().Packed(), key}) > 0)
+        // A field set a second time drops the references its first value asked for. Only
+        // overrides can do that (a record cannot name a key twice).
+        if (again && scope.refFields.erase({c.Id().Packed(), f}) > 0)
             std::erase_if(scope.refs, [&](const PendingRef& r) {
-                return r.owner == c.Id() && r.ownerField == key;
+                return r.owner == c.Id() && r.ownerField == f;
             });
-        FieldReader reader(*this, scope, path, type.name, key, c.Id());
-        f->codec->Read(JsonView(value), f->address(c), reader);
+        FieldReader reader(*this, scope, path, type.name, key, value, c.Id(), again ? f : nullptr);
+        f->codec->Read(value.View(), f->address(c), reader);
     }
 }
 
@@ -218,8 +254,16 @@ void SceneBuilder::ReadFields(Component& c, const ComponentType& type, const jso
 
 Entity* SceneBuilder::FindPath(const Scope& scope, Entity* base, std::string_view path,
                                std::string& why) {
+    const std::string_view full = path;
     Entity* at = base;
-    std::string walked = base ? base->name : std::string();
+    // The part of the path walked so far, for messages only.
+    auto walked = [&] {
+        const std::string_view done = full.substr(0, full.size() - path.size());
+        std::string out = base ? base->name : std::string();
+        if (!done.empty()) out = JoinPath(out, done.substr(0, done.size() - 1));
+        return out;
+    };
+    std::vector<Entity*> children;
     while (true) {
         const std::size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
@@ -227,36 +271,39 @@ Entity* SceneBuilder::FindPath(const Scope& scope, Entity* base, std::string_vie
             why = "the path has an empty part";
             return nullptr;
         }
-        const std::vector<Entity*> level = at ? ChildrenOf(*at) : scope.tops;
-        std::vector<Entity*> found;
+        if (at) children = ChildrenOf(*at);
+        const std::vector<Entity*>& level = at ? children : scope.tops;
+        Entity* found = nullptr;
+        std::size_t matches = 0;
         if (!at && !scope.topIndex.empty()) {
-            if (auto it = scope.topIndex.find(std::string(part)); it != scope.topIndex.end())
-                found = it->second;
+            if (auto it = scope.topIndex.find(part); it != scope.topIndex.end()) {
+                matches = it->second.size();
+                found = it->second.front();
+            }
         } else {
             for (Entity* e : level)
-                if (e->name == part) found.push_back(e);
+                if (e->name == part && matches++ == 0) found = e;
         }
-        if (found.empty()) {
+        if (matches == 0) {
             const auto names = NamesOf(level);
             const std::string list = names.empty() ? "none" : JoinNames(names);
             why = at ? fmt::format("'{}' has no child named '{}'{}; its children: {}",
-                                   Shown(walked), Shown(part), DidYouMean(part, names), list)
+                                   Shown(walked()), Shown(part), DidYouMean(part, names), list)
                      : fmt::format(
                            "the file has no top-level object named '{}'{}; top-level "
                            "objects: {}",
                            Shown(part), DidYouMean(part, names), list);
             return nullptr;
         }
-        if (found.size() > 1) {
+        if (matches > 1) {
             why = fmt::format(
                 "{} objects named '{}' are {}; give the one you mean an id and refer "
                 "to it with {{\"id\": ...}}",
-                found.size(), Shown(part),
-                at ? "children of '" + Shown(walked) + "'" : "at the top level");
+                matches, Shown(part),
+                at ? "children of '" + Shown(walked()) + "'" : "at the top level");
             return nullptr;
         }
-        at = found.front();
-        walked = at == base ? walked : JoinPath(walked, part);
+        at = found;
         if (slash == std::string_view::npos) return at;
         path = path.substr(slash + 1);
     }
@@ -300,7 +347,8 @@ void SceneBuilder::Resolve(Scope& scope) {
             scope.topIndex[e->name].push_back(e);
     for (const PendingRef& ref : scope.refs) {
         auto report = [&](std::string message) {
-            Report(scope, ref.object, ref.component, ref.field, std::move(message));
+            Report(scope, ref.value.line(), ref.object, ref.component, ref.field,
+                   std::move(message));
         };
         Entity* entity = nullptr;
         Component* component = nullptr;

@@ -239,9 +239,10 @@ std::string DeepChildren(int depth) {
 const std::vector<BrokenCase>& BrokenCases() {
     static const std::vector<BrokenCase> cases = {
         {"BadJson", R"({"objects": [{"name": "A",, }]})",
-         "Fixture.json: not valid JSON: parse error at line 1, column", true},
+         "Fixture.json:1: not valid JSON at column 27: expected a key in double quotes, found ','",
+         true},
         {"NotARecord", R"([1, 2])",
-         "Fixture.json: found a list of 2 values; valid: a record {\"objects\": [...]}", true},
+         "Fixture.json:1: found a list of 2 values; valid: a record {\"objects\": [...]}", true},
         {"TooDeepText", std::string(600, '['), "nested deeper than 512 levels", true},
         {"UnknownType", R"({"name": "A", "components": [{"type": "ProbeFeilds"}]})",
          "object 'A', component components[0]: unknown component type 'ProbeFeilds' (did you "
@@ -290,9 +291,10 @@ const std::vector<BrokenCase>& BrokenCases() {
         {"MissingPrefab", R"({"prefab": "Nowhere"})",
          "prefab 'Nowhere' cannot be used: there is no file content/prefabs/Nowhere.json"},
         {"InvalidPrefab", R"({"prefab": "Truncated"})",
-         "prefab 'Truncated' cannot be used: prefabs/Truncated.json: not valid JSON"},
+         "prefab 'Truncated' cannot be used: prefabs/Truncated.json:2: not valid JSON at column 1: "
+         "expected ',' or '}' after a record member, found the end of the text"},
         {"PrefabCycle", R"({"prefab": "Loop A"})",
-         "prefabs/Loop B.json: object 'Loop B/Loop A', field 'prefab': prefab 'Loop A' would "
+         "prefabs/Loop B.json:1: object 'Loop B/Loop A', field 'prefab': prefab 'Loop A' would "
          "contain itself: Loop A -> Loop B -> Loop A (in the instance 'Loop A/Loop B' of "
          "prefabs/Loop A.json, in the instance 'Loop A' of Fixture.json)"},
         {"HierarchyTooDeep", DeepChildren(130), "objects are nested deeper than 128 levels"},
@@ -334,7 +336,7 @@ TEST_F(SceneLoader, OverridesOfMissingObjectsAreReportedWithWhatExists) {
     ASSERT_EQ(op->problems().size(), 3u) << Lines(*op);
     const auto& p = op->problems().items();
     EXPECT_EQ(p[0].ToString(),
-              "Fixture.json: object 'Crate', field 'overrides[0].object': the prefab 'Crate' has "
+              "Fixture.json:2: object 'Crate', field 'overrides[0].object': the prefab 'Crate' has "
               "no object 'Lod' below its root: 'Crate' has no child named 'Lod' (did you mean "
               "'Lid'?); its children: Lid");
     EXPECT_NE(p[1].message.find("the object has no ProbeLifecycle component"), std::string::npos);

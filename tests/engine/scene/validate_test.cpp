@@ -53,12 +53,12 @@ TEST(Validate, EveryProblemOfBrokenContentIsPrintedOnItsOwnLine) {
     EXPECT_TRUE(Has(r, "scenes/build.json: field 'scenes[1]': there is no scene 'Absent'"));
     EXPECT_TRUE(Has(r, "scenes/build.json: field 'scenes[2]': scene name '../Outside' is refused"));
     EXPECT_TRUE(Has(r,
-                    "scenes/Broken.json: object 'A', component ProbeFields, field 'sped': "
+                    "scenes/Broken.json:4: object 'A', component ProbeFields, field 'sped': "
                     "ProbeFields has no field 'sped'"));
     EXPECT_TRUE(Has(r,
-                    "scenes/Broken.json: object 'A', component ProbeFields, field 'target': "
+                    "scenes/Broken.json:4: object 'A', component ProbeFields, field 'target': "
                     "no object at 'A/Nope'"));
-    EXPECT_TRUE(Has(r, "prefabs/Truncated.json: not valid JSON: parse error at line 2"));
+    EXPECT_TRUE(Has(r, "prefabs/Truncated.json:2: not valid JSON at column 1"));
     EXPECT_TRUE(Has(r, "prefab 'Loop A' would contain itself: Loop A -> Loop B -> Loop A"));
     EXPECT_TRUE(Has(r, "prefab 'Loop B' would contain itself: Loop B -> Loop A -> Loop B"));
     EXPECT_EQ(r.count, 7);
