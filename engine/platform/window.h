@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct WindowOptions {
     /// front) and with true when it gets it back. The audio system subscribes here to hold its
     /// sounds while the game is in the background.
     Callback<bool> focusChanged;
+    /// Asked once a frame; true ends the run after that frame (the application's Ctrl+C and
+    /// termination signals).
+    std::function<bool()> stopRequested;
 };
 
 /// True when a window can be opened: a display server is named (DISPLAY, WAYLAND_DISPLAY) or a

@@ -305,6 +305,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
             running = false;
         }
         if (device.quitRequested()) running = false;
+        if (options.stopRequested && options.stopRequested()) running = false;
         window.Swap();
 
         inspector.Record({(FrameClock::SteadySeconds() - frameStart) * 1000.0,
