@@ -43,6 +43,7 @@ int RunGame(const AppOptions& options) {
         WindowOptions window;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
+        window.stopRequested = [] { return gStop != 0; };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
             Prefs::Close();
