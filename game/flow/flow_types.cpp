@@ -1,0 +1,14 @@
+#include "game/flow/flow_types.h"
+
+#include "engine/reflect/type_registry.h"
+#include "game/flow/guiskript_zaloha.h"
+#include "game/flow/touch_button_events.h"
+
+namespace ridge {
+
+void RegisterFlowTypes() {
+    TypeRegistry::Register<guiskriptZaloha>("guiskriptZaloha");
+    TypeRegistry::Register<TouchButtonEvents>("TouchButtonEvents");
+}
+
+}  // namespace ridge

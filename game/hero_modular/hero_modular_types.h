@@ -1,0 +1,11 @@
+#pragma once
+/// Registration of the modular hero's component types with the type registry.
+
+namespace ridge {
+
+/// Registers HeroMotor, HeroAnim, HeroClimb, HeroPhysic and HeroSwim under their class names
+/// (idempotent). The application and the test harness call it once at start-up, together with
+/// RegisterFlowTypes (the level controller the hero reads its input through).
+void RegisterHeroModularTypes();
+
+}  // namespace ridge
