@@ -186,6 +186,12 @@ int RunWindowed(World& world, const WindowOptions& options) {
 
     RenderSystem& render = InstallRender(world);
     render.SetBackend(std::move(gl));
+    // However the run ends (an exception included), the OpenGL backend goes while its context
+    // is still alive; the world may outlive the window.
+    struct BackendRelease {
+        RenderSystem& render;
+        ~BackendRelease() { render.SetBackend(nullptr); }
+    } release{render};
     InputSystem& input =
         world.System<InputSystem>() ? *world.System<InputSystem>() : InstallInput(world);
     DeviceSystem& device =
@@ -311,8 +317,6 @@ int RunWindowed(World& world, const WindowOptions& options) {
         inspector.Record({(FrameClock::SteadySeconds() - frameStart) * 1000.0,
                           render.lastRenderMs(), render.backend().counters()});
     }
-    // The OpenGL backend must go while its context is still alive.
-    render.SetBackend(nullptr);
     Log::Info("window: closed after {} frames", framesRun);
     return exitCode;
 }
