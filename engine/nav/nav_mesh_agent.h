@@ -104,8 +104,11 @@ public:
     /// Nearest mesh point to `source` within `maxDistance` metres.
     bool SamplePosition(Vec3 source, float maxDistance, NavMeshHit& hit) const;
 
+    /// Joins the crowd at the nearest mesh point (see the file comment).
     void OnEnable() override;
+    /// Leaves the crowd and forgets the path and any link.
     void OnDisable() override;
+    /// Fields for scene files and the inspector; named methods ResetPath, CompleteOffMeshLink.
     static void Reflect(TypeInfo<NavMeshAgent>& t);
 
 private:

@@ -22,7 +22,9 @@ enum class NavMeshPathStatus {
 
 /// A path as corner points on the mesh surface, start first, end last (metres, world space).
 struct NavMeshPath {
+    /// How far the path gets.
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+    /// Corner points, start first; empty for an Invalid path.
     std::vector<Vec3> corners;
 
     /// Empties the path (status Invalid).
@@ -51,6 +53,7 @@ struct NavMeshHit {
 
 /// One polygon edge of the baked mesh for the inspector.
 struct NavDebugEdge {
+    /// End points, world space.
     Vec3 a, b;
     /// True on the outline of the walkable area (a wall or a drop), false between polygons.
     bool boundary = false;
@@ -58,8 +61,11 @@ struct NavDebugEdge {
 
 /// One off-mesh link as baked (end points after snapping onto the mesh).
 struct NavDebugLink {
+    /// End points, world space.
     Vec3 start, end;
+    /// Attachment radius, metres.
     float radius = 0;
+    /// Usable from end to start as well.
     bool twoWay = true;
     /// False while the link's component is disabled.
     bool enabled = true;
@@ -71,9 +77,11 @@ struct NavDebugView {
     std::vector<Vec3> triangles;
     /// Polygon edges.
     std::vector<NavDebugEdge> edges;
+    /// Off-mesh links of the mesh.
     std::vector<NavDebugLink> links;
-    /// Number of tiles and polygons of the mesh.
+    /// Number of tiles of the mesh.
     int tiles = 0;
+    /// Number of walkable polygons of the mesh.
     int polygons = 0;
 };
 

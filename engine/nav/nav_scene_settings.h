@@ -35,8 +35,11 @@ public:
     /// The settings as a plain struct.
     NavBakeSettings Settings() const;
 
+    /// Asks for a bake at the start of the next frame (when `bakeOnLoad`).
     void OnCreate() override;
+    /// The scene goes: the next frame bakes what is left, or drops the mesh.
     void OnDestroy() override;
+    /// Every field above, by its name.
     static void Reflect(TypeInfo<NavSceneSettings>& t);
 };
 
@@ -47,6 +50,7 @@ public:
     /// Walkable (default), NotWalkable (blocks but is never walked on) or Ignore (left out).
     NavArea area = NavArea::Walkable;
 
+    /// The field `area` (by member name in scene files).
     static void Reflect(TypeInfo<NavStatic>& t);
 };
 

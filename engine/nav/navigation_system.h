@@ -44,10 +44,12 @@ struct NavBakeReport {
     bool fromCache = false;
     /// Why the bake failed (empty on success).
     std::string error;
+    /// Tiles and walkable polygons of the mesh.
     int tiles = 0;
     int polygons = 0;
     /// Off-mesh links that made it into the mesh.
     int links = 0;
+    /// Triangles of the bake input.
     std::size_t triangles = 0;
     /// Wall-clock time of the whole call, seconds.
     double seconds = 0;
@@ -74,6 +76,7 @@ using NavGeometrySource = std::function<NavGeometry(World& world, bool markedOnl
 
 class NavigationSystem final : public WorldSystem {
 public:
+    /// Use InstallNavigation rather than adding the system by hand.
     explicit NavigationSystem(World& world);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
@@ -125,12 +128,15 @@ public:
     const NavStats& stats() const { return stats_; }
 
     // ---- frame ----
+    /// Runs a requested bake (phase 1).
     void OnInput() override;
+    /// Steps the crowd by the scaled frame time `dt` (phase 5).
     void OnAnimate(float dt) override;
     /// Advances the crowd by `dt` seconds of game time and writes the agents' objects (what
     /// OnAnimate does; exposed for benchmarks and tools).
     void Step(float dt);
 
+    /// The world this system serves.
     World& world() const { return world_; }
 
 private:

@@ -27,8 +27,11 @@ public:
     Vec3 WorldStart() const;
     Vec3 WorldEnd() const;
 
+    /// Switches the baked link on for path planning.
     void OnEnable() override;
+    /// Switches it off: paths no longer use it (agents already on it may finish).
     void OnDisable() override;
+    /// Fields start, end, radius, twoWay.
     static void Reflect(TypeInfo<OffMeshLink>& t);
 };
 
