@@ -12,7 +12,9 @@ struct LayerMask {
     /// Bit i set: layer i is in the set.
     std::uint32_t bits = 0;
 
+    /// No layer.
     constexpr LayerMask() = default;
+    /// The layers whose bits are set in `mask`.
     constexpr explicit LayerMask(std::uint32_t mask) : bits(mask) {}
 
     /// The mask of the given layers; numbers outside 0..31 are left out.
@@ -40,6 +42,7 @@ struct LayerMask {
         return layer >= 0 && layer < 32 ? LayerMask(bits & ~(1u << layer)) : *this;
     }
 
+    /// Union, intersection and complement of layer sets.
     friend constexpr LayerMask operator|(LayerMask a, LayerMask b) {
         return LayerMask(a.bits | b.bits);
     }

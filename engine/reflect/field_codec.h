@@ -139,17 +139,22 @@ inline constexpr std::size_t kMaxListLength = 1u << 20;
 
 // ---------------------------------------------------------------- the fixed codecs
 
+/// The codecs of the fixed field types (CodecFor picks them; readers of object keys use them).
 namespace codecs {
 const FieldCodec* Bool();
+/// Finite numbers within the float range.
 const FieldCodec* Float();
 const FieldCodec* Double();
 const FieldCodec* String();
+/// Lists of 2, 3 and 4 numbers.
 const FieldCodec* Vector2();
 const FieldCodec* Vector3();
 const FieldCodec* Vector4();
 /// Quat written as Euler degrees [x, y, z].
 const FieldCodec* Rotation();
+/// Color as [r, g, b(, a)] with channels 0..1 or "#RRGGBB(AA)".
 const FieldCodec* Colour();
+/// LayerMask as a list of layers or the bit mask.
 const FieldCodec* Layers();
 /// Ref<Entity>.
 const FieldCodec* EntityRef();
@@ -162,7 +167,9 @@ std::string DescribeWholeNumber(std::int64_t lo, std::int64_t hi);
 /// Shared reading of enumerations: member name or number; false after reporting.
 bool ReadEnum(const ValueView& value, std::span<const std::string_view> names, std::int64_t lo,
               std::int64_t hi, std::int64_t& out, ReadContext& ctx);
+/// "one of Idle, Walk, Run, or a number 0..2".
 std::string DescribeEnum(std::span<const std::string_view> names, std::int64_t lo, std::int64_t hi);
+/// The member name of `v`, or the number when it has none.
 Value WriteEnum(std::span<const std::string_view> names, std::int64_t v);
 /// Checks a list value for a list of `element` values; false after reporting.
 bool CheckList(const ValueView& value, const FieldCodec& element, ReadContext& ctx);
@@ -330,8 +337,11 @@ private:
 /// One field of a record type.
 struct RecordField {
     std::string name;
+    /// Address of the field inside a record object.
     std::function<void*(void*)> address;
+    /// Null when the field's type has no codec.
     const FieldCodec* codec = nullptr;
+    /// C++ type of the field, for messages.
     std::string typeName;
 };
 
@@ -350,6 +360,7 @@ public:
         fields_.push_back(std::move(f));
         return *this;
     }
+    /// The fields declared so far, in order.
     const std::vector<RecordField>& fields() const { return fields_; }
 
 private:
@@ -357,7 +368,8 @@ private:
 };
 
 namespace codecs {
-/// Shared reading and writing of records over their declared fields.
+/// Shared reading and writing of records over their declared fields; unknown members are
+/// reported with the valid names.
 bool ReadRecord(const ValueView& value, void* record, std::string_view recordName,
                 const std::vector<RecordField>& fields, ReadContext& ctx);
 Value WriteRecord(const void* record, const std::vector<RecordField>& fields, WriteContext& ctx);
@@ -397,6 +409,7 @@ concept IsRecord = requires(RecordInfo<T>& r) {
 
 }  // namespace detail
 
+/// The codec of field type M, or nullptr when M cannot be set from a file (see the top).
 template <typename M>
 const FieldCodec* CodecFor() {
     using T = std::remove_cv_t<M>;

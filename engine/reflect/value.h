@@ -28,12 +28,15 @@ class ValueView {
 public:
     /// How one file format answers questions about its nodes (`node` is the format's own node).
     struct Ops {
+        /// Kind of the node.
         ValueKind (*kind)(const void* node);
+        /// The bool of a Bool node.
         bool (*boolean)(const void* node);
         /// Whole numbers: false when the value does not fit in int64 (then only `number` works).
         bool (*integer)(const void* node, std::int64_t& out);
         /// Integer or Number kinds as a double.
         double (*number)(const void* node);
+        /// The text of a String node (valid while the tree lives).
         std::string_view (*string)(const void* node);
         /// Elements of a list or members of a record.
         std::size_t (*size)(const void* node);
@@ -46,12 +49,16 @@ public:
                               const std::function<void(std::string_view, const void*)>& fn);
     };
 
+    /// A view of nothing.
     ValueView() = default;
+    /// A view of `node` of a tree whose format is described by `ops`.
     ValueView(const void* node, const Ops* ops) : node_(node), ops_(ops) {}
 
     /// False for a view of nothing (an absent record member).
     bool present() const { return node_ != nullptr; }
+    /// Kind of the value (Null for a view of nothing).
     ValueKind kind() const { return node_ ? ops_->kind(node_) : ValueKind::Null; }
+    /// True for null and for a view of nothing.
     bool IsNull() const { return kind() == ValueKind::Null; }
     /// True for Integer and Number kinds.
     bool IsNumeric() const {
@@ -87,6 +94,7 @@ public:
     /// values`, `a record with keys x, y`. Long texts are shortened.
     std::string Describe() const;
 
+    /// The format's node and operations (to tell which tree a view looks into).
     const void* node() const { return node_; }
     const Ops* ops() const { return ops_; }
 
@@ -98,9 +106,12 @@ private:
 /// An owned value tree (what codecs write; also viewable).
 struct Value {
     using List = std::vector<Value>;
+    /// Members in order of insertion.
     using Record = std::vector<std::pair<std::string, Value>>;
+    /// Null, bool, whole number, number, string, list or record.
     std::variant<std::monostate, bool, std::int64_t, double, std::string, List, Record> data;
 
+    /// Null.
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool b) : data(b) {}
@@ -112,6 +123,7 @@ struct Value {
     Value(List l) : data(std::move(l)) {}
     Value(Record r) : data(std::move(r)) {}
 
+    /// Kind of the value held.
     ValueKind kind() const;
     /// Adds a member to a record value (turning a null value into a record first).
     Value& Set(std::string key, Value v);

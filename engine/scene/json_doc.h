@@ -55,12 +55,16 @@ struct JsonNode {
 /// A handle to one value of a document; cheap to copy. A default handle is "absent".
 class JsonValue {
 public:
+    /// An absent value.
     JsonValue() = default;
+    /// The value of `node` (nullptr: absent).
     explicit JsonValue(const JsonNode* node) : node_(node) {}
 
     /// False for an absent value (a missing record member).
     bool present() const { return node_ != nullptr; }
+    /// Kind of the value (Null when absent).
     ValueKind kind() const { return node_ ? node_->kind : ValueKind::Null; }
+    /// Kind tests.
     bool IsRecord() const { return kind() == ValueKind::Record; }
     bool IsList() const { return kind() == ValueKind::List; }
     bool IsString() const { return kind() == ValueKind::String; }
@@ -69,6 +73,7 @@ public:
 
     /// The string of a String value (empty otherwise).
     std::string_view AsString() const;
+    /// The bool of a Bool value (false otherwise).
     bool AsBool() const { return kind() == ValueKind::Bool && node_->b; }
     /// List elements or record members.
     std::size_t size() const {
@@ -86,6 +91,7 @@ public:
     ValueView View() const;
     /// Line (1-based) of the value in its text; 0 for an absent value.
     int line() const;
+    /// The node (nullptr when absent).
     const JsonNode* node() const { return node_; }
 
 private:
@@ -112,6 +118,7 @@ public:
     /// Parses `text` (kept by the document). Returns nullptr with `error` set on failure.
     static std::shared_ptr<const JsonDoc> Parse(std::string text, JsonParseError& error);
 
+    /// The top-level value of the text.
     JsonValue root() const { return JsonValue(&nodes_[1]); }
     /// Line (1-based) of a byte offset.
     int LineOf(std::uint32_t pos) const;

@@ -37,6 +37,7 @@ class ProblemList {
 public:
     /// Adds a problem unless the same one (ignoring the context) was added before.
     void Add(Problem p);
+    /// The problems in the order found.
     const std::vector<Problem>& items() const { return items_; }
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }

@@ -39,9 +39,12 @@
 ///       null                                 // no reference
 ///     A component reference without "component" takes the first component of the field's type.
 ///
-/// References are resolved once every object of the file exists; references inside a prefab
-/// resolve within that prefab. Every problem is reported with file, object path, component and
-/// field; nothing in a file can crash the program (depth, sizes and counts are limited).
+/// Field values follow the field's type (engine/reflect/field_codec.h). A record may not name a
+/// key twice. References are resolved once every object of the file exists; references inside
+/// a prefab resolve within that prefab (paths use the names as they are once the file's own
+/// overrides are applied). Every problem is reported with file, line, object path, component
+/// and field, what was found and what is valid; the rest of the file still loads. Nothing in a
+/// file can crash the program or reach outside content/ (depth, sizes and counts are limited).
 
 #include "engine/core/entity.h"
 #include "engine/scene/prefab_library.h"

@@ -59,6 +59,7 @@ public:
     /// True when the operation was refused or failed; `error()` says why.
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
+    /// The scene being loaded or unloaded.
     const std::string& sceneName() const { return name_; }
     LoadSceneMode mode() const { return mode_; }
     /// Problems found in the scene's files (the scene loads as far as they allow).
@@ -99,6 +100,7 @@ public:
     /// headless runs stay reproducible).
     static constexpr std::size_t kPrefabsPerFrame = 4;
 
+    /// Use InstallSceneManager(world) rather than making one directly.
     explicit SceneManager(World& world) : world_(world) {}
     ~SceneManager() override;
 
@@ -112,6 +114,7 @@ public:
     /// failed request gives an operation that is done and failed (never nullptr).
     std::shared_ptr<SceneOperation> LoadSceneAsync(std::string_view name,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
+    /// LoadSceneAsync of the scene at `buildIndex` of the build list.
     std::shared_ptr<SceneOperation> LoadSceneAsync(int buildIndex,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     /// Unloads the first loaded scene of that name at the end of this frame (its objects get
@@ -136,9 +139,11 @@ public:
     void KeepAcrossScenes(Entity& root);
     /// Name of the active scene (the last Single load), or empty when none is loaded.
     std::string activeSceneName() const;
+    /// Handle of the active scene (0 when none).
     SceneHandle activeScene() const { return active_; }
     /// Loaded scenes in load order.
     const std::vector<LoadedScene>& loadedScenes() const { return loaded_; }
+    /// True when a scene of that name is loaded.
     bool IsLoaded(std::string_view name) const;
     /// The name of the scene an object belongs to: a loaded scene's name, "KeepAcrossScenes",
     /// or empty for objects made by code outside any scene.
@@ -166,6 +171,7 @@ public:
     /// The prefab files read so far.
     PrefabLibrary& prefabs() { return prefabs_; }
 
+    /// Frame phase 7: unloads, then the pending load's next stage (or its activation).
     void OnEndOfFrame() override;
 
 private:

@@ -27,6 +27,7 @@ public:
     /// The object to copy when `prefab` is empty.
     Ref<Entity> object;
 
+    /// Not set.
     Template() = default;
     /// A template of a prefab.
     static Template FromPrefab(std::string name);

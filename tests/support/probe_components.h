@@ -76,6 +76,7 @@ public:
     /// World position of the object when OnCreate ran.
     Vec3 positionAtCreate{0, 0, 0};
 
+    /// The lifecycle calls of every ProbeLifecycle (and ProbeSceneCloser), in order.
     static std::vector<std::string>& Journal();
 
     void OnCreate() override;
@@ -98,8 +99,10 @@ public:
     int waitFrames = 1;
     int closeCalls = 0;
 
+    /// Asks to unload this object's scene, then notes it in the journal.
     void close();
     void OnStart() override;
+    /// Waits `waitFrames` frames, closes, waits one more frame and notes "Closer:resumed".
     Task CloseSequence();
 
     static void Reflect(TypeInfo<ProbeSceneCloser>& t);

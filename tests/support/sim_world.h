@@ -53,11 +53,14 @@ struct SimWorldOptions {
 
 class SimWorld {
 public:
+    /// A world with the scene manager, the content directory of the options and a log
+    /// capture; the options' modules run last.
     explicit SimWorld(SimWorldOptions options = {});
     ~SimWorld();
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
+    /// The world and its scene manager.
     World& world() { return *world_; }
     SceneManager& scenes() { return *scenes_; }
     /// Runs a module now (as if it had been given in the options).
@@ -93,9 +96,11 @@ public:
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
     /// Changes the length of the following frames, in real seconds (> 0).
     void SetFrameSeconds(double seconds);
+    /// Length of a frame in real seconds.
     double frameSeconds() const { return frameSeconds_; }
     /// Sets the game's time scale (>= 0).
     void SetTimeScale(float scale);
+    /// The world's clock.
     const TimeState& time() const { return world_->time(); }
 
     // ---- finding objects (active or not) ----

@@ -30,6 +30,21 @@ public:
     }
 };
 
+/// Reloads the active scene from its first OnUpdate, once per test, as a restart button would.
+class Restarter : public Behaviour {
+public:
+    static int& Requests() {
+        static int n = 0;
+        return n;
+    }
+    void OnUpdate() override {
+        if (Requests() > 0) return;
+        SceneManager& scenes = *world().System<SceneManager>();
+        EXPECT_TRUE(scenes.LoadScene(scenes.activeSceneName()));
+        ++Requests();  // still alive: the load takes effect at the end of the frame
+    }
+};
+
 class SceneManagerTest : public ::testing::Test {
 protected:
     SceneManagerTest() : sim(SimWorldOptions().Content(kContent)) {
@@ -88,6 +103,24 @@ TEST_F(SceneManagerTest, LoadSceneTakesEffectAtTheEndOfTheFrameAndKeepsOnlyKeptO
     sim.Step();
     EXPECT_TRUE(Journal("Start:level"));
     EXPECT_TRUE(sim.Errors().empty()) << sim.Errors().front();
+}
+
+TEST_F(SceneManagerTest, ReloadingTheActiveSceneFromOneOfItsComponentsStartsItAfresh) {
+    sim.LoadScene("Main");
+    Restarter::Requests() = 0;
+    const Ref<Restarter> first(&sim.Find("Menu").Add<Restarter>());
+    const Ref<Entity> menu(sim.Find("Menu"));
+    journal().clear();
+    sim.Step();
+    EXPECT_EQ(Restarter::Requests(), 1);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(menu) << "the old objects are gone";
+    ASSERT_NE(sim.TryFind("Menu"), nullptr) << "and the scene's objects are made anew";
+    EXPECT_EQ(sim.Find("Menu").Get<Restarter>(), nullptr);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Start:menu", "Disable:menu", "Destroy:menu",
+                                                   "Create:menu", "Enable:menu"}));
+    EXPECT_EQ(sim.scenes().activeSceneName(), "Main");
+    EXPECT_EQ(sim.scenes().loadedScenes().size(), 1u);
 }
 
 TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
