@@ -12,38 +12,19 @@
 namespace ridge {
 namespace {
 
-std::uint32_t NextSeed() {
-    // Each effect gets its own reproducible sequence; the game's Random is left alone so that
-    // adding an effect never changes what the game rolls.
-    static std::uint32_t counter = 0x9e3779b9u;
-    counter = counter * 1664525u + 1013904223u;
-    return counter | 1u;
+/// Each effect has its own reproducible sequence, seeded from its object id; the game's Random
+/// is left alone so that adding an effect never changes what the game rolls.
+std::uint32_t SeedFor(ObjectId id) {
+    std::uint32_t h = id.index * 2654435761u ^ (id.generation * 40503u + 0x9e3779b9u);
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    return h | 1u;  // xorshift needs a non-zero state
 }
 
 float Positive(float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; }
 
 }  // namespace
-
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
-
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Renderer(other),
-      playOnAwake(other.playOnAwake),
-      looping(other.looping),
-      duration(other.duration),
-      emissionRate(other.emissionRate),
-      burst(other.burst),
-      lifetime(other.lifetime),
-      startSpeed(other.startSpeed),
-      spread(other.spread),
-      startSize(other.startSize),
-      endSize(other.endSize),
-      startColor(other.startColor),
-      endColor(other.endColor),
-      gravityModifier(other.gravityModifier),
-      additive(other.additive),
-      maxParticles(other.maxParticles),
-      rng_(NextSeed()) {}
 
 void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
     t.field("playOnAwake", &ParticleSystem::playOnAwake)
@@ -69,11 +50,13 @@ void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
 }
 
 float ParticleSystem::RandomUnit() {
+    std::uint32_t& r = state_.rng;
+    if (r == 0) r = SeedFor(Id());
     // xorshift32
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+    r ^= r << 13;
+    r ^= r >> 17;
+    r ^= r << 5;
+    return static_cast<float>(r >> 8) / static_cast<float>(1u << 24);
 }
 
 void ParticleSystem::OnCreate() {
@@ -83,18 +66,18 @@ void ParticleSystem::OnCreate() {
 void ParticleSystem::OnUpdate() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::Play() {
-    emitting_ = true;
-    cycleTime_ = 0;
-    emitDebt_ = 0;
+    state_.emitting = true;
+    state_.cycleTime = 0;
+    state_.emitDebt = 0;
     Emit(burst);
 }
 
-void ParticleSystem::Stop() { emitting_ = false; }
+void ParticleSystem::Stop() { state_.emitting = false; }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() { state_.particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
-    const int room = std::max(0, maxParticles) - static_cast<int>(particles_.size());
+    const int room = std::max(0, maxParticles) - static_cast<int>(state_.particles.size());
     count = std::min(count, room);
     if (count <= 0) return;
     const Transform& t = transform();
@@ -113,7 +96,7 @@ void ParticleSystem::Emit(int count) {
         p.position = origin;
         p.velocity = rot * local * speed;
         p.lifetime = Positive(lifetime, 1) * (0.8f + 0.4f * RandomUnit());
-        particles_.push_back(p);
+        state_.particles.push_back(p);
     }
 }
 
@@ -121,26 +104,26 @@ void ParticleSystem::Simulate(float dt) {
     if (!std::isfinite(dt) || dt <= 0) return;
     const Vec3 gravity{
         0, -RenderSystem::kGravity * (std::isfinite(gravityModifier) ? gravityModifier : 0), 0};
-    for (Particle& p : particles_) {
+    for (Particle& p : state_.particles) {
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!emitting_) return;
-    cycleTime_ += dt;
+    std::erase_if(state_.particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!state_.emitting) return;
+    state_.cycleTime += dt;
     const float cycle = Positive(duration, 1);
-    if (cycleTime_ >= cycle) {
+    if (state_.cycleTime >= cycle) {
         if (looping) {
-            cycleTime_ = std::fmod(cycleTime_, cycle);
+            state_.cycleTime = std::fmod(state_.cycleTime, cycle);
         } else {
-            emitting_ = false;
+            state_.emitting = false;
             return;
         }
     }
-    emitDebt_ += std::max(0.0f, std::isfinite(emissionRate) ? emissionRate : 0) * dt;
-    const int n = static_cast<int>(emitDebt_);
-    emitDebt_ -= static_cast<float>(n);
+    state_.emitDebt += std::max(0.0f, std::isfinite(emissionRate) ? emissionRate : 0) * dt;
+    const int n = static_cast<int>(state_.emitDebt);
+    state_.emitDebt -= static_cast<float>(n);
     Emit(n);
 }
 
@@ -160,21 +143,21 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 }
 
 void ParticleSystem::Submit(FrameScene& scene) {
-    if (particles_.empty()) return;
+    if (state_.particles.empty()) return;
     BillboardBatch batch;
     batch.additive = additive;
     batch.layer = entity().layer();
-    batch.quads.reserve(particles_.size());
-    for (const Particle& p : particles_)
+    batch.quads.reserve(state_.particles.size());
+    for (const Particle& p : state_.particles)
         batch.quads.push_back({p.position, SizeOf(p), ColorOf(p)});
     scene.billboards.push_back(std::move(batch));
 }
 
 RenderBounds ParticleSystem::bounds() const {
-    if (particles_.empty()) return RenderBounds(transform().position(), Vec3(0));
-    RenderBounds b(particles_[0].position, Vec3(0));
+    if (state_.particles.empty()) return RenderBounds(transform().position(), Vec3(0));
+    RenderBounds b(state_.particles[0].position, Vec3(0));
     float largest = 0;
-    for (const Particle& p : particles_) {
+    for (const Particle& p : state_.particles) {
         b.Encapsulate(p.position);
         largest = std::max(largest, SizeOf(p));
     }

@@ -51,8 +51,9 @@ public:
     /// Largest number of particles alive at once (>= 0); emission waits while full.
     int maxParticles = 200;
 
-    ParticleSystem();
-    ParticleSystem(const ParticleSystem& other);
+    ParticleSystem() = default;
+    /// A copy (World::Spawn) takes the settings and starts with no particles.
+    ParticleSystem(const ParticleSystem& other) = default;
     static void Reflect(TypeInfo<ParticleSystem>& t);
 
     /// Starts (or restarts) emitting; the burst is emitted at once.
@@ -64,10 +65,10 @@ public:
     /// Emits `count` particles now (limited by maxParticles).
     void Emit(int count);
     /// True while emitting or while particles are alive.
-    bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    bool isPlaying() const { return state_.emitting || !state_.particles.empty(); }
     /// True while new particles are being emitted.
-    bool isEmitting() const { return emitting_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    bool isEmitting() const { return state_.emitting; }
+    int particleCount() const { return static_cast<int>(state_.particles.size()); }
     /// Advances the effect by `dt` seconds (the system does so every frame with game time).
     void Simulate(float dt);
 
@@ -78,7 +79,7 @@ public:
         float age = 0;
         float lifetime = 1;
     };
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const { return state_.particles; }
     /// Size and colour (intensity applied) of a particle at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
@@ -90,13 +91,21 @@ public:
     void OnUpdate() override;
 
 private:
-    float RandomUnit();  // 0..1 from the system's own sequence (the game's Random is untouched)
+    float RandomUnit();  // 0..1 from the effect's own sequence (the game's Random is untouched)
 
-    std::vector<Particle> particles_;
-    bool emitting_ = false;
-    float cycleTime_ = 0;
-    float emitDebt_ = 0;
-    std::uint32_t rng_;
+    /// What the effect is doing; a copy starts idle with a sequence of its own.
+    struct State {
+        std::vector<Particle> particles;
+        bool emitting = false;
+        float cycleTime = 0;
+        float emitDebt = 0;
+        std::uint32_t rng = 0;  // 0: not seeded yet
+
+        State() = default;
+        State(const State&) {}
+        State& operator=(const State&) { return *this; }
+    };
+    State state_;
 };
 
 }  // namespace ridge

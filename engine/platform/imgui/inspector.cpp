@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <typeindex>
+#include <unordered_map>
 
 namespace ridge {
 namespace {
@@ -75,12 +76,9 @@ struct EditBuffer {
     std::string error;
     bool editing = false;  // the box had the keyboard last frame: keep what is being typed
 };
-std::unordered_map<ImGuiID, EditBuffer>& Buffers() {
-    static std::unordered_map<ImGuiID, EditBuffer> buffers;  // inspector-only UI state
-    return buffers;
-}
+using EditMap = std::unordered_map<ImGuiID, EditBuffer>;
 
-void FieldEditor(Component& c, const FieldInfo& f) {
+void FieldEditor(Component& c, const FieldInfo& f, EditMap& buffers) {
     void* p = f.address(c);
     const std::type_index t = f.type;
     const char* label = f.name.c_str();
@@ -115,7 +113,7 @@ void FieldEditor(Component& c, const FieldInfo& f) {
         PathWriteContext wc;
         const std::string current = f.codec->Write(p, wc).ToText();
         ImGui::PushID(label);
-        EditBuffer& buf = Buffers()[ImGui::GetID("edit")];
+        EditBuffer& buf = buffers[ImGui::GetID("edit")];
         if (!buf.editing) std::snprintf(buf.text, sizeof buf.text, "%s", current.c_str());
         const bool entered = ImGui::InputText(label, buf.text, sizeof buf.text,
                                               ImGuiInputTextFlags_EnterReturnsTrue);
@@ -140,7 +138,13 @@ void FieldEditor(Component& c, const FieldInfo& f) {
 
 }  // namespace
 
-Inspector::Inspector() {
+struct Inspector::EditBuffers {
+    EditMap map;
+};
+
+Inspector::~Inspector() = default;
+
+Inspector::Inspector() : edits_(std::make_unique<EditBuffers>()) {
     AddRendererBoundsOverlay(*this);
     AddPhysicsOverlay(*this);
     AddNavigationOverlay(*this);
@@ -212,7 +216,7 @@ void Inspector::DrawComponent(Component& c, int index) {
             if (ImGui::DragFloat3("scale", &s.x, 0.01f)) t->SetLocalScale(s);
         } else if (type && !type->fields.empty()) {
             for (const FieldInfo& f : type->fields)
-                FieldEditor(c, f);
+                FieldEditor(c, f, edits_->map);
         } else {
             ImGui::TextDisabled("no registered fields");
         }

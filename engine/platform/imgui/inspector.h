@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct InspectorOverlay {
 class Inspector {
 public:
     Inspector();
+    ~Inspector();
+    Inspector(const Inspector&) = delete;
+    Inspector& operator=(const Inspector&) = delete;
 
     /// Whether the inspector window is shown (F1 switches).
     bool visible = false;
@@ -61,6 +65,9 @@ private:
     void DrawComponent(Component& c, int index);
     void DrawStats();
 
+    /// Text boxes of fields edited as scene-file text, by ImGui id.
+    struct EditBuffers;
+    std::unique_ptr<EditBuffers> edits_;
     Ref<Entity> selected_;
     std::array<float, 120> frameHistory_{};
     int historyNext_ = 0;

@@ -195,6 +195,27 @@ TEST_F(Particles, CapNonLoopingAndWorldTime) {
         EXPECT_EQ(part.age, 0);
 }
 
+TEST_F(Particles, ASpawnedCopyKeepsTheSettingsAndStartsEmpty) {
+    ParticleSystem& p = Make();
+    p.intensity = 3;
+    p.startColor = {1, 0.5f, 0, 1};
+    p.burst = 4;
+    p.playOnAwake = false;
+    p.Play();
+    ASSERT_EQ(p.particleCount(), 4);
+    Entity& copy = world.Spawn(p.entity());
+    ParticleSystem* q = copy.Get<ParticleSystem>();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->particleCount(), 0);
+    EXPECT_FALSE(q->isEmitting());
+    EXPECT_EQ(q->intensity, 3);
+    q->Play();
+    ASSERT_EQ(q->particleCount(), 4);
+    EXPECT_EQ(q->ColorOf(q->particles()[0]).r, 3);  // colour times intensity
+    // Its own sequence: the copy's particles do not fly the original's way.
+    EXPECT_NE(q->particles()[0].velocity, p.particles()[0].velocity);
+}
+
 TEST_F(Particles, ParticlesRiseAlongForwardAndFallWithGravity) {
     ParticleSystem& p = Make();
     p.transform().SetEulerAngles({-90, 0, 0});  // forward up
