@@ -168,7 +168,7 @@ Vec2 UiSystem::PointerPosition(int pointerId) const {
     return it == positions_.end() ? Vec2{0, 0} : it->second;
 }
 
-void UiSystem::QueuePointer(const PointerEvent& event) {
+void UiSystem::QueuePointer(const UiPointerEvent& event) {
     if (!math::IsFinite(event.position.x) || !math::IsFinite(event.position.y)) {
         Log::Error("pointer {} event at a non-finite position refused", event.pointerId);
         return;
@@ -177,9 +177,9 @@ void UiSystem::QueuePointer(const PointerEvent& event) {
 }
 
 void UiSystem::ProcessPointerEvents() {
-    std::vector<PointerEvent> events;
+    std::vector<UiPointerEvent> events;
     events.swap(queue_);
-    for (const PointerEvent& e : events)
+    for (const UiPointerEvent& e : events)
         Handle(e);
 }
 
@@ -191,7 +191,7 @@ void UiSystem::SetHover(int pointerId, Selectable* handler) {
     if (handler) ++handler->hoverCount_;
 }
 
-void UiSystem::Handle(const PointerEvent& e) {
+void UiSystem::Handle(const UiPointerEvent& e) {
     const int id = e.pointerId;
     if (e.action == PointerAction::Cancel) {
         positions_.erase(id);

@@ -31,7 +31,7 @@ namespace ridge {
 enum class PointerAction { Move, Down, Up, Cancel };
 
 /// One pointer event in screen pixels (origin lower left, y up).
-struct PointerEvent {
+struct UiPointerEvent {
     int pointerId = 0;
     Vec2 position{0, 0};
     PointerAction action = PointerAction::Move;
@@ -66,7 +66,7 @@ public:
     void SetScreenSize(Vec2 pixels);
 
     // ---- pointer input ----
-    void QueuePointer(const PointerEvent& event);
+    void QueuePointer(const UiPointerEvent& event);
     void PointerDown(int pointerId, Vec2 position) {
         QueuePointer({pointerId, position, PointerAction::Down});
     }
@@ -130,11 +130,11 @@ private:
     void Unregister(Canvas& canvas);
     Selectable* HandlerAt(Vec2 screen);
     void SetHover(int pointerId, Selectable* handler);
-    void Handle(const PointerEvent& e);
+    void Handle(const UiPointerEvent& e);
 
     Vec2 screen_{1280, 720};
     std::vector<Ref<Canvas>> canvases_;
-    std::vector<PointerEvent> queue_;
+    std::vector<UiPointerEvent> queue_;
     std::map<int, Press> presses_;
     std::map<int, Ref<Selectable>> hovers_;
     std::map<int, Vec2> positions_;
