@@ -48,11 +48,12 @@ const ValueView::Ops kValueOps = {
 std::string Quote(std::string_view s) {
     std::string out = "\"";
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i == kQuoteLimit) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        // Cut only before the first byte of a character, so the text stays valid UTF-8.
+        if (i >= kQuoteLimit && (c & 0xC0) != 0x80) {
             out += "...";
             break;
         }
-        const auto c = static_cast<unsigned char>(s[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -78,8 +78,9 @@ std::string Shown(std::string_view text) {
     constexpr std::size_t kLimit = 64;
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == kLimit) return out + "...";
         const auto u = static_cast<unsigned char>(text[i]);
+        // Cut only before the first byte of a character, so the text stays valid UTF-8.
+        if (i >= kLimit && (u & 0xC0) != 0x80) return out + "...";
         out += (u < 0x20 || u == 0x7f) ? '?' : text[i];
     }
     return out;
@@ -125,6 +126,7 @@ void SceneBuilder::ReportUnknownKeys(JsonValue node, const std::vector<std::size
                                      std::span<const std::string_view> valid, std::string_view what,
                                      Scope& scope, const std::string& path,
                                      std::string_view component) {
+    if (unknown.empty()) return;
     const std::vector<std::string_view> names(valid.begin(), valid.end());
     for (std::size_t i : unknown) {
         const std::string_view key = node.KeyAt(i);
