@@ -1,17 +1,25 @@
 // Start-up, the main loop and shut-down of the game.
 #include "app/app_options.h"
+#include "app/game_types.h"
+#include "engine/anim/anim_validate.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/demo_scene.h"
+#include "engine/platform/device.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/validate.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace ridge::app {
 namespace {
@@ -22,6 +30,20 @@ void OnSignal(int) { gStop = 1; }
 
 /// Frame length of a headless run: fixed so that runs are reproducible.
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+/// Frames a headless run lasts when no --frames is given: ten seconds of the attract mode.
+constexpr std::int64_t kHeadlessDefaultFrames = 600;
+
+/// Loads the scene the command line asked for (the demo scene when none was named) at once.
+bool OpenFirstScene(World& world, const AppOptions& options) {
+    if (options.scene.empty() || options.scene == kDemoScene) return LoadDemoScene(world);
+    auto op = world.System<SceneManager>()->LoadSceneNow(options.scene);
+    if (op->failed()) {
+        Log::Error("ridgeblade: scene '{}' could not be opened: {}", options.scene, op->error());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -36,27 +58,44 @@ int RunGame(const AppOptions& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    // With a display the game runs in a window; until the game's own scenes exist it shows the
-    // demo scene there.
-    if (!options.headless && DisplayAvailable()) {
-        if (options.scene.empty() || options.scene == kDemoScene) LoadDemoScene(world);
+    const bool windowed = !options.headless && DisplayAvailable();
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    InstallEngine(world, {.headless = !windowed});
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!InstallInput(world).PlayScriptFile(options.inputFile, &error)) {
+            Log::Error("ridgeblade: {}", error);
+            Prefs::Close();
+            return 1;
+        }
+    }
+    if (!OpenFirstScene(world, options)) {
+        Prefs::Close();
+        return 1;
+    }
+
+    if (windowed) {
+        world.System<DeviceSystem>()->urlOpener().SetLaunching(true);
         WindowOptions window;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
-        window.stopRequested = [] { return gStop != 0; };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
             Prefs::Close();
             return code;
         }
+        world.System<DeviceSystem>()->urlOpener().SetLaunching(false);
         Log::Warn("ridgeblade: no window could be opened; running headless");
     }
 
-    // Until the window exists the game runs headless on an empty world.
-    Log::Info("ridgeblade: running headless (no window yet); data in {}",
-              paths::DataDirectory().string());
-    const std::int64_t frames = options.frames > 0 ? options.frames : 600;
-    for (std::int64_t i = 0; i < frames && !gStop; ++i) world.Frame(kHeadlessFrame);
+    Log::Info("ridgeblade: running headless; data in {}", paths::DataDirectory().string());
+    if (!options.screenshot.empty())
+        Log::Warn("ridgeblade: --screenshot needs a window; no picture is taken headless");
+    const std::int64_t frames = options.frames > 0 ? options.frames : kHeadlessDefaultFrames;
+    const DeviceSystem* device = world.System<DeviceSystem>();
+    for (std::int64_t i = 0; i < frames && !gStop && !device->quitRequested(); ++i)
+        world.Frame(kHeadlessFrame);
     Log::Info("ridgeblade: {} frames, {:.2f} s of game time", world.time().frameCount,
               world.time().time);
     Prefs::Close();
@@ -64,8 +103,12 @@ int RunGame(const AppOptions& options) {
 }
 
 int RunValidate() {
-    Log::Info("validate: content in {}", paths::ContentDirectory().string());
-    return 0;
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    std::cout << "validate: content in " << paths::ContentDirectory().string() << "\n";
+    const int problems = ValidateContent(std::cout) + ValidateAnimationContent(std::cout);
+    std::cout << "validate: " << problems << (problems == 1 ? " problem" : " problems") << "\n";
+    return problems == 0 ? 0 : 1;
 }
 
 }  // namespace ridge::app

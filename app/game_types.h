@@ -1,0 +1,9 @@
+#pragma once
+/// Registration of every game component type (the engine's come from RegisterEngineTypes).
+
+namespace ridge::app {
+
+/// Registers the component types of every game module (idempotent).
+void RegisterGameTypes();
+
+}  // namespace ridge::app
