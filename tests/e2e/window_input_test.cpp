@@ -118,11 +118,8 @@ TEST_F(WindowInput, KeysAndButtonsReachTheInputSystem) {
     EXPECT_EQ(script->mouseHeld, held);
 }
 
-// Disabled until one of the two `ridge::PointerEvent` structs (engine/input/input_system.h and
-// engine/ui/ui_system.h) is renamed: a program linking both has two different types under one
-// name, their std::vector members are merged by the linker, and the first pointer event
-// corrupts memory. This test is how the fix is checked.
-TEST_F(WindowInput, DISABLED_AClickReachesTheWidgetUnderThePointer) {
+// A click in the window reaches both the widget under it and the game's input.
+TEST_F(WindowInput, AClickReachesTheWidgetUnderThePointer) {
     Entity* canvas = world.Find("Canvas");
     ASSERT_NE(canvas, nullptr);
     Entity& button = world.CreateEntity("Probe button", &canvas->transform());
