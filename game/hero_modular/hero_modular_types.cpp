@@ -5,6 +5,7 @@
 #include "game/hero_modular/hero_climb.h"
 #include "game/hero_modular/hero_motor.h"
 #include "game/hero_modular/hero_physic.h"
+#include "game/hero_modular/hero_state_log.h"
 #include "game/hero_modular/hero_swim.h"
 
 namespace ridge {
@@ -15,6 +16,7 @@ void RegisterHeroModularTypes() {
     TypeRegistry::Register<HeroClimb>("HeroClimb");
     TypeRegistry::Register<HeroPhysic>("HeroPhysic");
     TypeRegistry::Register<HeroSwim>("HeroSwim");
+    TypeRegistry::Register<HeroStateLog>("HeroStateLog");
 }
 
 }  // namespace ridge

@@ -1,0 +1,50 @@
+#include "game/hero_modular/hero_state_log.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/reflect/enum_names.h"
+
+#include <fmt/format.h>
+
+namespace ridge {
+
+namespace {
+
+template <typename E>
+std::string_view NameOf(E value) {
+    const auto names = EnumMemberNames<E>();
+    const auto i = static_cast<std::size_t>(value);
+    return i < names.size() ? names[i] : std::string_view("?");
+}
+
+}  // namespace
+
+void HeroStateLog::Reflect(TypeInfo<HeroStateLog>& t) {
+    t.field("everyFrames", &HeroStateLog::everyFrames);
+}
+
+void HeroStateLog::OnUpdate() {
+    const HeroAnim* anim = Get<HeroAnim>();
+    const HeroMotor* motor = Get<HeroMotor>();
+    if (!anim || !motor) return;
+    const Seen now{anim->mainState, motor->moveState, anim->evadeState, anim->weaponState,
+                   motor->Grounded()};
+    ++sinceLine_;
+    const bool periodic = everyFrames > 0 && sinceLine_ >= everyFrames;
+    if (!first_ && now == seen_ && !periodic) return;
+    first_ = false;
+    seen_ = now;
+    sinceLine_ = 0;
+    const Vec3 p = transform().position();
+    last_ = fmt::format(
+        "hero frame {} t {:.2f}: main {} move {} evade {} weapon {} {} | pos ({:.2f}, {:.2f}, "
+        "{:.2f}) speed {:.2f}",
+        Time::frameCount(), Time::time(), NameOf(now.main), NameOf(now.move), NameOf(now.evade),
+        NameOf(now.weapon), now.grounded ? "grounded" : "airborne", p.x, p.y, p.z,
+        glm::length(anim->XZVelo()));
+    ++lines_;
+    Log::Info("{}", last_);
+}
+
+}  // namespace ridge
