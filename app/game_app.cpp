@@ -2,6 +2,7 @@
 #include "app/app_options.h"
 #include "app/game_types.h"
 #include "engine/anim/anim_validate.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
@@ -80,6 +81,8 @@ int RunGame(const AppOptions& options) {
         WindowOptions window;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
+        AudioSystem* audio = world.System<AudioSystem>();
+        window.focusChanged += [audio](bool focused) { audio->SetInBackground(!focused); };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
             Prefs::Close();

@@ -51,6 +51,9 @@ public:
     virtual void Stop(VoiceId voice) = 0;
     /// Where the ears are: world position in metres and orientation (forward +z, up +y).
     virtual void SetListener(Vec3 position, Quat rotation) = 0;
+    /// Holds every sounding voice (the game went to the background) or resumes exactly the
+    /// voices that this call held.
+    virtual void PauseAll(bool paused) = 0;
 };
 
 /// A backend that makes no sound but counts what it was asked to do.
@@ -64,7 +67,10 @@ public:
     void Seek(VoiceId voice, double offsetSeconds) override;
     void Stop(VoiceId voice) override;
     void SetListener(Vec3 position, Quat rotation) override;
+    void PauseAll(bool paused) override { allPaused = paused; }
 
+    /// True while PauseAll holds the output.
+    bool allPaused = false;
     /// Voices started so far.
     int starts = 0;
     /// Voices stopped so far.

@@ -109,7 +109,14 @@ void AudioSystem::Unregister(AudioSource& source) {
     std::erase_if(sources_, [&](const Ref<AudioSource>& r) { return r.Get() == &source || !r; });
 }
 
+void AudioSystem::SetInBackground(bool background) {
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    backend_->PauseAll(background);
+}
+
 void AudioSystem::OnInput() {
+    if (inBackground_) return;
     // Audio runs on real time: a paused game (time scale 0) keeps its music going.
     World* w = World::Current();
     const double dt = w ? w->time().unscaledDeltaTime : 0.0;

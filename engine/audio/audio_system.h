@@ -55,6 +55,11 @@ public:
     /// Every enabled source (any order).
     std::vector<AudioSource*> Sources() const;
 
+    /// Holds every sound while the game is in the background (window without focus) and lets
+    /// them go on where they stopped when it comes back; play positions do not advance meanwhile.
+    void SetInBackground(bool background);
+    bool inBackground() const { return inBackground_; }
+
     void OnInput() override;
     void OnEndOfFrame() override;
 
@@ -66,6 +71,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     float masterVolume_ = 1;
+    bool inBackground_ = false;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Ref<AudioListener>> listeners_;
     std::map<std::string, AudioClipPtr, std::less<>> clips_;

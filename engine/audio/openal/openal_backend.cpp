@@ -73,6 +73,23 @@ public:
             alSourcePlay(it->second);
     }
 
+    void PauseAll(bool paused) override {
+        if (paused) {
+            for (auto& [id, source] : voices_) {
+                ALint state = 0;
+                alGetSourcei(source, AL_SOURCE_STATE, &state);
+                if (state == AL_PLAYING) {
+                    alSourcePause(source);
+                    heldByPauseAll_.push_back(id);
+                }
+            }
+        } else {
+            for (VoiceId id : heldByPauseAll_)
+                if (auto it = voices_.find(id); it != voices_.end()) alSourcePlay(it->second);
+            heldByPauseAll_.clear();
+        }
+    }
+
     void Seek(VoiceId voice, double offsetSeconds) override {
         if (auto it = voices_.find(voice); it != voices_.end())
             alSourcef(it->second, AL_SEC_OFFSET,
@@ -144,6 +161,7 @@ private:
     ALCcontext* context_;
     VoiceId next_ = 0;
     std::unordered_map<VoiceId, ALuint> voices_;
+    std::vector<VoiceId> heldByPauseAll_;
     std::vector<ALuint> freeSources_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
 };

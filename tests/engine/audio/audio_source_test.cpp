@@ -77,6 +77,21 @@ TEST_F(AudioTest, PlayAdvancesOnRealTimeAndStopsAtTheEnd) {
     EXPECT_EQ(null->activeVoices(), 0);
 }
 
+TEST_F(AudioTest, BackgroundHoldsEverySoundWhereItWasAndResumesIt) {
+    auto& s = Source(Tone("one_second", 1.0));
+    s.Play();
+    world.Frames(3, 0.1);
+    audio->SetInBackground(true);
+    EXPECT_TRUE(null->allPaused);
+    world.Frames(20, 0.1);  // two seconds in the background: longer than the clip
+    EXPECT_NEAR(s.time(), 0.3, 1e-6);
+    EXPECT_TRUE(s.isPlaying());
+    audio->SetInBackground(false);
+    EXPECT_FALSE(null->allPaused);
+    world.Frames(2, 0.1);
+    EXPECT_NEAR(s.time(), 0.5, 1e-6);
+}
+
 TEST_F(AudioTest, LoopWrapsPitchScalesPauseHoldsAndPlayRestarts) {
     auto& s = Source(Tone("loop", 1.0));
     s.loop = true;
