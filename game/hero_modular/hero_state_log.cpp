@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/reflect/enum_names.h"
 
 #include <fmt/format.h>
@@ -21,10 +23,15 @@ std::string_view NameOf(E value) {
 }  // namespace
 
 void HeroStateLog::Reflect(TypeInfo<HeroStateLog>& t) {
-    t.field("everyFrames", &HeroStateLog::everyFrames);
+    t.field("onlyWithScript", &HeroStateLog::onlyWithScript)
+        .field("everyFrames", &HeroStateLog::everyFrames);
 }
 
 void HeroStateLog::OnUpdate() {
+    if (onlyWithScript) {
+        const InputSystem* input = Input::System();
+        if (!input || !input->ScriptPlaying()) return;
+    }
     const HeroAnim* anim = Get<HeroAnim>();
     const HeroMotor* motor = Get<HeroMotor>();
     if (!anim || !motor) return;

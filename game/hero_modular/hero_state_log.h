@@ -1,8 +1,9 @@
 #pragma once
 /// `HeroStateLog`: writes a line to the log whenever the modular hero's states change (main,
 /// move, evade and weapon state, on the ground or not), with the frame, the game time, the
-/// position and the horizontal speed. For headless runs with an input script and for play
-/// testing; it reads the hero, it changes nothing.
+/// position and the horizontal speed. It sits on the hero and speaks only while an input script
+/// replays (`ridgeblade --headless --input FILE`), unless told to always; it reads the hero and
+/// changes nothing.
 
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
@@ -16,6 +17,8 @@ namespace ridge {
 
 class HeroStateLog final : public Behaviour {
 public:
+    /// Log only while an input script replays; false: always (play testing).
+    bool onlyWithScript = true;
     /// Also log a line every this many frames while nothing changes (0: only on changes).
     int everyFrames = 0;
 

@@ -1,12 +1,7 @@
 #include "tests/game/hero_modular/hero_sim.h"
 
-#include "engine/anim/anim_types.h"
-#include "engine/anim/animation_system.h"
-#include "engine/input/input_types.h"
 #include "engine/input/touch_controls.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
+#include "engine/runtime/runtime.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 
@@ -17,16 +12,10 @@
 namespace ridge::hero_test {
 
 void UseHeroModules(SimWorld& sim) {
-    RegisterPhysicsTypes();
-    RegisterAnimTypes();
-    RegisterInputTypes();
-    RegisterUiTypes();
-    RegisterRenderTypes();
+    RegisterEngineTypes();
     RegisterHeroModularTypes();
     RegisterFlowTypes();
-    InstallTouchControls(sim.world());
-    InstallPhysics(sim.world());
-    InstallAnimation(sim.world());
+    InstallEngine(sim.world(), {.headless = true});
 }
 
 std::string Problems(const SceneOperation& op) {

@@ -20,7 +20,8 @@
 
 namespace ridge::hero_test {
 
-/// Registers every type the hero's scenes use and installs the systems they need.
+/// Registers every engine and game type the hero's scenes use and installs the whole engine, as
+/// the application does.
 void UseHeroModules(SimWorld& sim);
 
 class HeroSim {
