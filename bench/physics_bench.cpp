@@ -7,8 +7,9 @@
 //  - BM_PhysicsOverhead runs the two scenes side by side, step for step, and reports the
 //    layer's time over Bullet's as `ratio`.
 // Both scenes use the same shapes, masses, friction (0.6 per contact), gravity, sleep limits
-// and broadphase settings. Each scene is rebuilt every 150 steps (3 s: falling, piling,
-// settling), outside the timed part.
+// and broadphase settings. An iteration is one whole scene of 150 steps (3 s: falling, piling,
+// settling), built outside the timed part; `step_ms` is the time of one step. For a steady
+// figure run with --benchmark_min_time=10 or so.
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -170,67 +171,75 @@ private:
     float sum_ = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+/// One iteration is one whole scene: 150 steps from the drop to the settled piles, so every
+/// iteration (and each side of the comparison) covers the same work. Building the scene is not
+/// timed.
 template <typename Scene>
 void RunScene(benchmark::State& state) {
     const std::vector<Vec3> origins = RayOrigins();
-    auto scene = std::make_unique<Scene>();
-    int steps = 0;
+    double total = 0;
     for (auto _ : state) {
-        if (steps == kStepsPerScene) {
-            state.PauseTiming();
-            scene.reset();
-            scene = std::make_unique<Scene>();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        scene->Step(origins);
-        ++steps;
+        auto scene = std::make_unique<Scene>();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kStepsPerScene; ++i)
+            scene->Step(origins);
+        const double s = Seconds(t0);
+        state.SetIterationTime(s);
+        total += s;
+        benchmark::DoNotOptimize(scene->sum());
     }
-    benchmark::DoNotOptimize(scene->sum());
+    state.counters["step_ms"] =
+        total / (static_cast<double>(state.iterations()) * kStepsPerScene) * 1e3;
 }
 
 void BM_PhysicsLayer(benchmark::State& state) { RunScene<LayerScene>(state); }
 void BM_PhysicsRaw(benchmark::State& state) { RunScene<RawScene>(state); }
 
 void BM_PhysicsOverhead(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const std::vector<Vec3> origins = RayOrigins();
-    auto layer = std::make_unique<LayerScene>();
-    auto raw = std::make_unique<RawScene>();
     double layerSeconds = 0, rawSeconds = 0;
-    int steps = 0;
     for (auto _ : state) {
-        if (steps == kStepsPerScene) {
-            state.PauseTiming();
-            layer = std::make_unique<LayerScene>();
-            raw = std::make_unique<RawScene>();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        // Alternate which goes first so neither gains from a warm cache.
-        const bool layerFirst = steps % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = Clock::now();
-            if ((k == 0) == layerFirst) {
-                layer->Step(origins);
-                layerSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-            } else {
-                raw->Step(origins);
-                rawSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        std::unique_ptr<LayerScene> layer;
+        std::unique_ptr<RawScene> raw;
+        layer = std::make_unique<LayerScene>();
+        raw = std::make_unique<RawScene>();
+        double iteration = 0;
+        for (int i = 0; i < kStepsPerScene; ++i) {
+            // Alternate which goes first so neither gains from a warm cache.
+            const bool layerFirst = i % 2 == 0;
+            for (int k = 0; k < 2; ++k) {
+                const auto t0 = Clock::now();
+                if ((k == 0) == layerFirst) {
+                    layer->Step(origins);
+                    const double s = Seconds(t0);
+                    layerSeconds += s;
+                    iteration += s;
+                } else {
+                    raw->Step(origins);
+                    const double s = Seconds(t0);
+                    rawSeconds += s;
+                    iteration += s;
+                }
             }
         }
-        ++steps;
+        state.SetIterationTime(iteration);
+        benchmark::DoNotOptimize(layer->sum() + raw->sum());
     }
-    benchmark::DoNotOptimize(layer->sum() + raw->sum());
-    const double n = static_cast<double>(state.iterations());
-    state.counters["layer_ms"] = layerSeconds / n * 1e3;
-    state.counters["bullet_ms"] = rawSeconds / n * 1e3;
+    const double steps = static_cast<double>(state.iterations()) * kStepsPerScene;
+    state.counters["layer_ms"] = layerSeconds / steps * 1e3;
+    state.counters["bullet_ms"] = rawSeconds / steps * 1e3;
     state.counters["ratio"] = rawSeconds > 0 ? layerSeconds / rawSeconds : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsOverhead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PhysicsLayer)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -21,20 +21,6 @@ bool IsCompound(const btCollisionObject* obj) {
 
 }  // namespace
 
-std::uint32_t PhysicsWorld::ListenHooks(ColliderProxy& cp) {
-    if (cp.listenStep == stepCount_) return cp.listenHooks;
-    std::uint32_t hooks = 0;
-    const Entity& own = cp.collider->entity();
-    for (const auto& c : own.components())
-        hooks |= c->Hooks();
-    if (cp.owner && &cp.owner->rb->entity() != &own)
-        for (const auto& c : cp.owner->rb->entity().components())
-            hooks |= c->Hooks();
-    cp.listenStep = stepCount_;
-    cp.listenHooks = hooks;
-    return hooks;
-}
-
 Vec3 PhysicsWorld::SideVelocity(const ColliderProxy& cp, bool preSolve) const {
     const BodyProxy* bp = cp.owner;
     if (!Live(bp)) return Vec3(0.0f);
@@ -76,13 +62,15 @@ void PhysicsWorld::DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits
 
 void PhysicsWorld::GatherAndDispatch() {
     ++stepCount_;
-    const int manifolds = dispatcher_->getNumManifolds();
+    // With nobody listening there is nothing to find; pairs already known still end below.
+    const int manifolds = anyListener_ ? dispatcher_->getNumManifolds() : 0;
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        if ((o0->getUserIndex2() | o1->getUserIndex2()) == 0) continue;  // nobody listens
         // Points of compound bodies may belong to different colliders; others share one pair.
         const bool perPoint = IsCompound(o0) || IsCompound(o1);
         ColliderProxy* last0 = nullptr;
@@ -99,7 +87,7 @@ void PhysicsWorld::GatherAndDispatch() {
                 ps = nullptr;
                 const bool trigger = c0->isTrigger || c1->isTrigger;
                 const std::uint32_t want = trigger ? kTriggerHooks : kCollisionHooks;
-                if ((ListenHooks(*c0) | ListenHooks(*c1)) & want) {
+                if ((c0->listenHooks | c1->listenHooks) & want) {
                     const PairKey key = MakePairKey(c0->key, c1->key);
                     auto [it, inserted] = pairs_.try_emplace(key);
                     ps = &it->second;

@@ -9,6 +9,8 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <bit>
+
 namespace ridge::physics_detail {
 namespace {
 
@@ -58,8 +60,7 @@ class OverlapFilter final : public btOverlapFilterCallback {
 public:
     explicit OverlapFilter(PhysicsWorld& world) : world_(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return world_.ObjectsMayCollide(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return world_.ProxiesMayCollide(*p0, *p1);
     }
 
 private:
@@ -139,6 +140,30 @@ bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisi
     return true;
 }
 
+std::uint32_t PhysicsWorld::RowsOf(std::uint32_t bits) const {
+    if ((bits & (bits - 1)) == 0)
+        return bits ? layerRows_[static_cast<std::size_t>(std::countr_zero(bits))] : 0u;
+    std::uint32_t rows = 0;
+    for (; bits; bits &= bits - 1)
+        rows |= layerRows_[static_cast<std::size_t>(std::countr_zero(bits))];
+    return rows;
+}
+
+bool PhysicsWorld::ProxiesMayCollide(const btBroadphaseProxy& a, const btBroadphaseProxy& b) const {
+    // The same rules as ObjectsMayCollide, from Bullet's own data for the common cases.
+    if ((a.m_collisionFilterGroup & b.m_collisionFilterMask) == 0) return false;  // layers
+    const auto* oa = static_cast<const btCollisionObject*>(a.m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b.m_clientObject);
+    const int fa = oa->getUserIndex3(), fb = ob->getUserIndex3();
+    const int either = fa | fb;
+    if (!(either & kFilterBody)) return false;
+    if (!(either & (kFilterTrigger | kFilterDynamic))) return false;
+    // Triggers riding on a body must not meet that body; ignored pairs need the colliders.
+    if (((fa & fb & kFilterBody) && (either & kFilterTrigger)) || !ignored_.empty())
+        return ObjectsMayCollide(oa, ob);
+    return true;
+}
+
 bool PhysicsWorld::CollidersMayCollide(const ColliderProxy& a, const ColliderProxy& b) const {
     if (a.owner && a.owner == b.owner) return false;
     if ((layerRows_[static_cast<std::size_t>(a.layer)] & (1u << b.layer)) == 0) return false;
@@ -154,18 +179,38 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return (layerRows_[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
+void PhysicsWorld::AddObject(btCollisionObject& obj) {
+    std::uint32_t layers = 0;
+    int flags = 0;
+    if (obj.getUserIndex() == kObjectBody) {
+        const auto* bp = static_cast<const BodyProxy*>(obj.getUserPointer());
+        layers = bp->layerBits;
+        flags = kFilterBody | (bp->kinematic ? 0 : kFilterDynamic);
+    } else {
+        const auto* cp = static_cast<const ColliderProxy*>(obj.getUserPointer());
+        layers = 1u << cp->layer;
+        flags = (cp->isTrigger ? kFilterTrigger : 0) |
+                (cp->owner ? kFilterBody | (cp->owner->kinematic ? 0 : kFilterDynamic) : 0);
+    }
+    obj.setUserIndex3(flags);
+    const int group = static_cast<int>(layers), mask = static_cast<int>(RowsOf(layers));
+    if (btRigidBody* body = btRigidBody::upcast(&obj))
+        dynamics_->addRigidBody(body, group, mask);
+    else
+        dynamics_->addCollisionObject(&obj, group, mask);
+}
+
 void PhysicsWorld::ReAdd(btCollisionObject& obj) {
     // Taking the object out of the broadphase drops its pairs and their contact caches; putting
     // it back finds the pairs again under the current filter.
     if (btRigidBody* body = btRigidBody::upcast(&obj)) {
         dynamics_->removeRigidBody(body);
-        dynamics_->addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        AddObject(obj);
         if (!body->isStaticOrKinematicObject()) body->activate(true);
     } else {
         const int state = obj.getActivationState();
         dynamics_->removeCollisionObject(&obj);
-        dynamics_->addCollisionObject(&obj, btBroadphaseProxy::AllFilter,
-                                      btBroadphaseProxy::AllFilter);
+        AddObject(obj);
         obj.forceActivationState(state);
     }
 }
@@ -219,6 +264,14 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 
 void PhysicsWorld::UpdateMaterial(ColliderProxy& cp) {
     cp.material = cp.collider->material;
+    if (cp.object) {
+        ApplyMaterialFlags(*cp.object, !IsDefaultMaterial(cp.material));
+    } else if (cp.owner) {
+        bool custom = false;
+        for (const ColliderProxy* s : cp.owner->solids)
+            custom = custom || !IsDefaultMaterial(s->material);
+        ApplyMaterialFlags(*cp.owner->body, custom);
+    }
     // Contacts already cached keep the values combined when they were made; refresh them.
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace ridge::physics_detail {
@@ -16,14 +15,13 @@ namespace {
 
 constexpr float kMinRadius = 1e-4f;
 
-/// Object-level part of a query's filter: layers and triggers.
-bool ObjectPasses(const PhysicsWorld& w, const btBroadphaseProxy* proxy, LayerMask mask,
-                  QueryTriggers triggers) {
+/// Object-level part of a query's filter: the object's layers (none for a body without
+/// solids) from its proxy, and whether it is a trigger.
+bool ObjectPasses(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggers triggers) {
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask.bits) == 0) return false;
+    if (triggers == QueryTriggers::Collide) return true;
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() != kObjectBody && obj->getUserIndex() != kObjectCollider) return false;
-    const ObjectInfo info = w.Describe(obj);
-    if (info.empty || (info.layerBits & mask.bits) == 0) return false;
-    return !(info.trigger && triggers == QueryTriggers::Ignore);
+    return (obj->getUserIndex3() & kFilterTrigger) == 0;
 }
 
 /// Collider-level part: the collider's own layer and trigger flag.
@@ -40,11 +38,10 @@ bool RefuseNonFinite(const char* query, bool finite) {
 
 /// Colliders touching or inside a temporary object at its pose.
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const PhysicsWorld& w, const btCollisionObject& p, LayerMask m,
-                     QueryTriggers t)
-        : world(w), probe(p), mask(m), triggers(t) {}
+    OverlapCollector(const btCollisionObject& p, LayerMask m, QueryTriggers t)
+        : probe(p), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (!stopAtFirst || found.empty()) && ObjectPasses(world, proxy, mask, triggers);
+        return (!stopAtFirst || found.empty()) && ObjectPasses(proxy, mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -54,7 +51,6 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         if (other && ColliderPasses(*other, mask, triggers)) found.insert(other);
         return 0;
     }
-    const PhysicsWorld& world;
     const btCollisionObject& probe;
     LayerMask mask;
     QueryTriggers triggers;
@@ -66,6 +62,7 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
 btTransform PhysicsWorld::ShapeWorldTransform(const ColliderProxy& cp) const {
     if (cp.object) return cp.object->getWorldTransform();
+    if (cp.owner && cp.owner->direct) return cp.owner->body->getWorldTransform();
     if (cp.owner)
         return cp.owner->body->getWorldTransform() * Translation(-cp.owner->com) * cp.localToBody;
     return MakeTransform(cp.syncedPos, cp.syncedRot) * Translation(cp.shape.center) *
@@ -82,10 +79,10 @@ void PhysicsWorld::FillHit(const ColliderProxy& cp, RaycastHit& hit) const {
     hit.collider = cp.collider;
     if (cp.owner) {
         hit.rigidbody = cp.owner->rb;
-        hit.transform = &cp.owner->rb->transform();
+        hit.transform = cp.owner->transform;
     } else {
         hit.rigidbody = nullptr;
-        hit.transform = &cp.collider->transform();
+        hit.transform = cp.transform;
     }
 }
 
@@ -111,12 +108,11 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         LayerMask mask;
         QueryTriggers triggers = QueryTriggers::Ignore;
         btVector3 from;
-        bool collectAll = false;
+        std::vector<Found>* every = nullptr;  // RaycastAll: every hit, several per collider
         Found best{nullptr, 1, btVector3(0, 0, 0), -1};
-        std::unordered_map<const ColliderProxy*, Found> each;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return ObjectPasses(*world, proxy, mask, triggers);
+            return ObjectPasses(proxy, mask, triggers);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -130,9 +126,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             const int tri = IsPrimitive(cp->shape.kind) ? -1 : part;
             const Found f{cp, r.m_hitFraction, normal, tri};
-            if (collectAll) {
-                auto [it, inserted] = each.try_emplace(cp, f);
-                if (!inserted && f.fraction < it->second.fraction) it->second = f;
+            if (every) {
+                every->push_back(f);
                 return m_closestHitFraction;
             }
             if (f.fraction < best.fraction || !best.cp) {
@@ -148,7 +143,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     c.mask = mask;
     c.triggers = triggers;
     c.from = ToBt(origin);
-    c.collectAll = all != nullptr;
+    std::vector<Collector::Found> every;
+    if (all) c.every = &every;
     c.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     const btVector3 to = ToBt(origin + dir * reach);
     dynamics_->rayTest(c.from, to, c);
@@ -161,14 +157,19 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         FillHit(*f.cp, h);
     };
     if (all) {
+        // One hit per collider, its nearest; nearest first.
+        std::sort(every.begin(), every.end(),
+                  [](const Collector::Found& x, const Collector::Found& y) {
+                      return x.fraction < y.fraction;
+                  });
         all->clear();
-        for (const auto& [cp, f] : c.each) {
+        std::unordered_set<const ColliderProxy*> seen;
+        for (const Collector::Found& f : every) {
+            if (!seen.insert(f.cp).second) continue;
             RaycastHit h;
             fill(f, h);
             all->push_back(h);
         }
-        std::sort(all->begin(), all->end(),
-                  [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
         return !all->empty();
     }
     if (!c.best.cp) return false;
@@ -211,7 +212,7 @@ bool PhysicsWorld::SphereCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, fl
     btCollisionObject probe;
     probe.setCollisionShape(shape.get());
     probe.setWorldTransform(start);
-    OverlapCollector overlaps(*this, probe, mask, triggers);
+    OverlapCollector overlaps(probe, mask, triggers);
     dynamics_->contactTest(&probe, overlaps);
 
     struct Collector final : btCollisionWorld::ConvexResultCallback {
@@ -224,7 +225,7 @@ bool PhysicsWorld::SphereCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, fl
         int triangle = -1;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return ObjectPasses(*world, proxy, mask, triggers);
+            return ObjectPasses(proxy, mask, triggers);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                                  bool normalInWorld) override {
@@ -271,7 +272,7 @@ bool PhysicsWorld::Overlap(Vec3 centre, float radius, LayerMask mask, QueryTrigg
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(Translation(centre));
-    OverlapCollector c(*this, probe, mask, triggers);
+    OverlapCollector c(probe, mask, triggers);
     c.stopAtFirst = out == nullptr;
     dynamics_->contactTest(&probe, c);
     if (out) {

@@ -50,6 +50,7 @@ bool PhysicsWorld::BuildShape(ColliderProxy& cp) {
     cp.shapeOffset.setIdentity();
     Collider& c = *cp.collider;
     cp.shape = c.Shape();
+    cp.scale = cp.transform->lossyScale();
     const ColliderShape& s = cp.shape;
     if (IsPrimitive(s.kind)) {
         cp.btShape = MakePrimitive(s);
@@ -108,11 +109,12 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
     obj->setCollisionShape(cp.btShape.get());
     obj->setUserIndex(kObjectCollider);
     obj->setUserPointer(&cp);
-    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = 0;
     if (cp.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |=
         cp.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
+    ApplyMaterialFlags(*obj, !IsDefaultMaterial(cp.material));
     if (cp.owner) {
         // Placed with its body once the body is built (PlaceAttachedTriggers).
         const Transform& t = cp.collider->transform();
@@ -122,8 +124,7 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
         obj->setWorldTransform(MakeTransform(cp.syncedPos, cp.syncedRot) *
                                Translation(cp.shape.center) * cp.shapeOffset);
     }
-    dynamics_->addCollisionObject(obj.get(), btBroadphaseProxy::AllFilter,
-                                  btBroadphaseProxy::AllFilter);
+    AddObject(*obj);
     // Static objects rest (their boxes are updated when this layer moves them); triggers that
     // ride on a body are always checked.
     obj->forceActivationState(cp.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -216,9 +217,12 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
 
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (bp.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
+    bool custom = false;
+    for (const ColliderProxy* s : bp.solids)
+        custom = custom || !IsDefaultMaterial(s->material);
+    ApplyMaterialFlags(body, custom);
     UpdateMass(bp);
     UpdateFactors(bp);
     body.setDamping(0, 0);
@@ -245,7 +249,7 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
         body.setAngularVelocity(bp.kinematic ? btVector3(0, 0, 0)
                                              : ToBt(rb.pendingAngularVelocity_));
     }
-    dynamics_->addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    AddObject(body);
     body.setGravity(btVector3(0, 0, 0));
     bp.inWorld = true;
     if (bp.kinematic) {
@@ -259,6 +263,15 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
     for (auto& jp : joints_)
         if (jp->a == &bp || jp->b == &bp || !jp->constraint) MarkDirty(*jp);
     writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::ApplyMaterialFlags(btCollisionObject& obj, bool custom) {
+    static const btScalar kRootFriction = std::sqrt(btScalar(PhysicMaterial{}.friction));
+    obj.setFriction(kRootFriction);
+    obj.setRestitution(0);
+    const int flags = obj.getCollisionFlags();
+    obj.setCollisionFlags(custom ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
+                                 : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }
 
 void PhysicsWorld::UpdateMass(BodyProxy& bp) {

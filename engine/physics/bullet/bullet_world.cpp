@@ -107,6 +107,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.proxy_) return;
     auto cp = std::make_unique<ColliderProxy>();
     cp->collider = &c;
+    cp->transform = &c.transform();
     cp->key = c.Id().Packed();
     cp->world = this;
     cp->index = colliders_.size();
@@ -170,6 +171,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
     auto bp = std::make_unique<BodyProxy>();
     bp->rb = &rb;
+    bp->transform = &rb.transform();
     bp->key = rb.Id().Packed();
     bp->index = bodies_.size();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
@@ -281,9 +283,7 @@ void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
     cp.geometryVersion = c.geometryVersion();
     cp.chain = ChainOf(c.transform());
     BuildShape(cp);
-    const Transform& t = c.transform();
-    cp.syncedPos = t.position();
-    cp.syncedRot = t.rotation();
+    WorldPose(c.transform(), cp.syncedPos, cp.syncedRot);
     if (!owner || cp.isTrigger) BuildOwnObject(cp);
     cp.built = true;
 }
@@ -300,7 +300,7 @@ void PhysicsWorld::PlaceAttachedTriggers(BodyProxy& bp) {
 void PhysicsWorld::SortWriteOrder() {
     writeOrder_.clear();
     for (auto& bp : bodies_) {
-        bp->depth = DepthOf(bp->rb->transform());
+        bp->depth = DepthOf(*bp->transform);
         writeOrder_.push_back(bp.get());
     }
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
@@ -315,14 +315,12 @@ void PhysicsWorld::PollColliders() {
         ColliderProxy& cp = *owned;
         if (cp.dirty || !cp.built) continue;
         Collider& c = *cp.collider;
-        c.AcceptFields();
+        const Transform& t = *cp.transform;
+        const bool fieldsChanged = c.AcceptFields();
+        const Vec3 scale = t.lossyScale();
         if (c.isTrigger != cp.isTrigger || c.geometryVersion() != cp.geometryVersion ||
-            !(c.Shape() == cp.shape)) {
-            MarkDirty(cp);
-            continue;
-        }
-        const Transform& t = c.transform();
-        if (ChainOf(t) != cp.chain) {
+            ((fieldsChanged || scale != cp.scale) && !(c.Shape() == cp.shape)) ||
+            ChainOf(t) != cp.chain) {
             MarkDirty(cp);
             continue;
         }
@@ -332,8 +330,9 @@ void PhysicsWorld::PollColliders() {
             RefreshFilter(cp);
         }
         if (!cp.owner) {
-            const Vec3 p = t.position();
-            const Quat q = t.rotation();
+            Vec3 p;
+            Quat q;
+            WorldPose(t, p, q);
             if (p != cp.syncedPos || q != cp.syncedRot) {
                 cp.syncedPos = p;
                 cp.syncedRot = q;
@@ -343,10 +342,9 @@ void PhysicsWorld::PollColliders() {
                     dynamics_->updateSingleAabb(cp.object.get());
                 }
             }
-        } else if (Entity& bodyObject = cp.owner->rb->entity(); &c.entity() != &bodyObject) {
+        } else if (const Transform& bt = *cp.owner->transform; &t != &bt) {
             // A collider on a child object: a change of its pose relative to the body rebuilds
             // the body's shape.
-            const Transform& bt = bodyObject.transform();
             const Quat inv = glm::inverse(bt.rotation());
             const Vec3 relPos = inv * (t.position() - bt.position());
             const Quat relRot = inv * t.rotation();
@@ -354,6 +352,31 @@ void PhysicsWorld::PollColliders() {
                 MarkDirty(cp);
         }
     }
+}
+
+void PhysicsWorld::RefreshListeners() {
+    // Each object's user index 2 carries the event hooks of what it stands for, so the walk over
+    // the contact manifolds can pass by pairs nobody listens to.
+    for (auto& bp : bodies_)
+        bp->listenHooks = 0;
+    for (auto& owned : colliders_) {
+        ColliderProxy& cp = *owned;
+        std::uint32_t hooks = 0;
+        const Entity& own = cp.collider->entity();
+        for (const auto& c : own.components())
+            hooks |= c->Hooks();
+        if (cp.owner && cp.owner->transform != cp.transform)
+            for (const auto& c : cp.owner->rb->entity().components())
+                hooks |= c->Hooks();
+        cp.listenHooks = hooks & kEventHooks;
+        anyListener_ = anyListener_ || cp.listenHooks != 0;
+        if (cp.object)
+            cp.object->setUserIndex2(static_cast<int>(cp.listenHooks));
+        else if (cp.owner)
+            cp.owner->listenHooks |= cp.listenHooks;
+    }
+    for (auto& bp : bodies_)
+        bp->body->setUserIndex2(static_cast<int>(bp->listenHooks));
 }
 
 void PhysicsWorld::PollBodies() {
@@ -374,7 +397,7 @@ void PhysicsWorld::PollBodies() {
             bp.constraints = rb.constraints;
             UpdateFactors(bp);
         }
-        if (DepthOf(rb.transform()) != bp.depth) writeOrderDirty_ = true;
+        if (DepthOf(*bp.transform) != bp.depth) writeOrderDirty_ = true;
     }
 }
 
@@ -390,9 +413,7 @@ Quat PhysicsWorld::ObjectRotation(const BodyProxy& bp) const {
 }
 
 void PhysicsWorld::TeleportBody(BodyProxy& bp) {
-    const Transform& t = bp.rb->transform();
-    bp.syncedPos = t.position();
-    bp.syncedRot = t.rotation();
+    WorldPose(*bp.transform, bp.syncedPos, bp.syncedRot);
     const btTransform pose = MakeTransform(bp.syncedPos, bp.syncedRot) * Translation(bp.com);
     bp.body->setWorldTransform(pose);
     bp.body->setInterpolationWorldTransform(pose);
@@ -405,8 +426,10 @@ void PhysicsWorld::SyncPoses() {
     for (auto& owned : bodies_) {
         BodyProxy& bp = *owned;
         if (!Live(&bp)) continue;
-        const Transform& t = bp.rb->transform();
-        if (t.position() != bp.syncedPos || t.rotation() != bp.syncedRot) TeleportBody(bp);
+        Vec3 p;
+        Quat q;
+        WorldPose(*bp.transform, p, q);
+        if (p != bp.syncedPos || q != bp.syncedRot) TeleportBody(bp);
     }
 }
 
@@ -456,14 +479,22 @@ void PhysicsWorld::PrepareBodies(float dt) {
             }
             b.activate(true);
         }
-        const float m = bp.mass;
         const Vec3 g = rb.useGravity ? gravity_ : Vec3(0.0f);
-        const Vec3* L = rb.linear_;
-        const Vec3* A = rb.angular_;
-        Vec3 dv = (g + L[0] / m + L[1]) * dt + L[2] / m + L[3];
-        const btVector3 dwBt = b.getInvInertiaTensorWorld() * ToBt(A[0] * dt + A[2]);
-        Vec3 dw = ToVec(dwBt) + A[1] * dt + A[3];
         const Vec3 lf = ToVec(b.getLinearFactor()), af = ToVec(b.getAngularFactor());
+        Vec3 dv = g * dt;
+        Vec3 dw(0.0f);
+        if (rb.hasForces_) {
+            const float m = bp.mass;
+            const Vec3* L = rb.linear_;
+            const Vec3* A = rb.angular_;
+            dv += (L[0] / m + L[1]) * dt + L[2] / m + L[3];
+            dw = ToVec(b.getInvInertiaTensorWorld() * ToBt(A[0] * dt + A[2])) + A[1] * dt + A[3];
+            for (Vec3& x : rb.linear_)
+                x = Vec3(0.0f);
+            for (Vec3& x : rb.angular_)
+                x = Vec3(0.0f);
+            rb.hasForces_ = false;
+        }
         Vec3 v = (ToVec(b.getLinearVelocity()) + dv * lf) * lf;
         Vec3 w = (ToVec(b.getAngularVelocity()) + dw * af) * af;
         v *= std::max(0.0f, 1.0f - rb.drag * dt);
@@ -473,11 +504,6 @@ void PhysicsWorld::PrepareBodies(float dt) {
         bp.preVel = v;
         bp.preAngVel = w;
         bp.moved = true;
-        for (Vec3& x : rb.linear_)
-            x = Vec3(0.0f);
-        for (Vec3& x : rb.angular_)
-            x = Vec3(0.0f);
-        rb.hasForces_ = false;
         PlaceAttachedTriggers(bp);
     }
 }
@@ -488,7 +514,7 @@ void PhysicsWorld::WriteBack() {
         if (!Live(&bp)) continue;
         // Bodies woken by a contact during the step moved too.
         if (!bp.moved && (bp.kinematic || !bp.body->isActive())) continue;
-        Transform& t = bp.rb->transform();
+        Transform& t = *bp.transform;
         if (bp.kinematic) {
             const Vec3 p = bp.hasMovePos ? bp.movePos : t.position();
             const Quat q = bp.hasMoveRot ? bp.moveRot : t.rotation();
@@ -510,8 +536,7 @@ void PhysicsWorld::WriteBack() {
             }
             t.SetPositionAndRotation(p, q);
         }
-        bp.syncedPos = t.position();
-        bp.syncedRot = t.rotation();
+        WorldPose(t, bp.syncedPos, bp.syncedRot);
     }
 }
 
@@ -521,6 +546,7 @@ void PhysicsWorld::Step(float dt) {
     PollBodies();
     PollJoints();
     Flush();
+    RefreshListeners();
     SyncPoses();
     PrepareBodies(dt);
     stepping_ = true;

@@ -3,6 +3,7 @@
 // colliders, bodies and joints to their Bullet objects. Internal to engine/physics.
 
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/physics/collider.h"
@@ -39,8 +40,41 @@ inline Quat ToQuat(const btQuaternion& q) {
 inline btTransform MakeTransform(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 inline btTransform Translation(Vec3 p) { return btTransform(btQuaternion::getIdentity(), ToBt(p)); }
 
+/// World position and rotation of a transform. Roots read their local values, which are exactly
+/// what position() and rotation() give, without building the matrix.
+inline void WorldPose(const Transform& t, Vec3& p, Quat& q) {
+    if (t.parent()) {
+        p = t.position();
+        q = t.rotation();
+    } else {
+        p = t.localPosition();
+        q = t.localRotation();
+    }
+}
+
 /// What a Bullet collision object stands for (its user index).
 enum ObjectKind : int { kObjectBody = 1, kObjectCollider = 2 };
+
+/// What filtering needs sits in Bullet's own data, so the broadphase and the queries decide
+/// without reaching into the proxies: an object's broadphase filter group holds its layer bits
+/// (0 for a body without solids), its filter mask the layers those collide with (so Bullet's own
+/// group-and-mask test, which continuous collision uses, follows the collision matrix), and its
+/// user index 3 these flags.
+enum FilterFlag : int {
+    kFilterTrigger = 1,  // a trigger collider
+    kFilterBody = 2,     // a body or a collider that belongs to one
+    kFilterDynamic = 4,  // ... and that body is dynamic
+};
+
+/// Surfaces with the default material touch with their values combined natively by Bullet (which
+/// multiplies the two): each object carries the square root of the default friction and no
+/// restitution. Objects with any other material ask for the material callback instead.
+inline bool IsDefaultMaterial(const PhysicMaterial& m) { return m == PhysicMaterial{}; }
+
+/// Hooks that make a collider's pairs worth tracking.
+inline constexpr std::uint32_t kEventHooks = kHookTriggerEnter | kHookTriggerStay |
+                                             kHookTriggerExit | kHookCollisionEnter |
+                                             kHookCollisionStay | kHookCollisionExit;
 
 class PhysicsWorld;
 struct BodyProxy;
@@ -66,13 +100,15 @@ inline PairKey MakePairKey(std::uint64_t x, std::uint64_t y) {
 /// A live collider in the simulation.
 struct ColliderProxy {
     Collider* collider = nullptr;
-    std::uint64_t key = 0;  // collider id, packed
+    Transform* transform = nullptr;  // the collider's object's
+    std::uint64_t key = 0;           // collider id, packed
     PhysicsWorld* world = nullptr;
     std::size_t index = 0;       // position in PhysicsWorld::colliders_
     BodyProxy* owner = nullptr;  // null: static
 
     // What the Bullet side was built from.
     ColliderShape shape;
+    Vec3 scale{1, 1, 1};  // the object's world scale the shape was built with
     bool isTrigger = false;
     PhysicMaterial material;
     int layer = 0;
@@ -102,13 +138,14 @@ struct ColliderProxy {
     /// Keys of the event pairs it is part of.
     std::vector<PairKey> pairs;
     bool dirty = false;
-    std::uint64_t listenStep = ~0ull;
+    /// Event hooks of the components on its object and its body's object (refreshed each step).
     std::uint32_t listenHooks = 0;
 };
 
 /// A live rigid body in the simulation.
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's object's
     std::uint64_t key = 0;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
@@ -125,6 +162,7 @@ struct BodyProxy {
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     std::uint32_t layerBits = 0;     // layers of its solids
     std::uint32_t collidesWith = 0;  // layers any of its solids collides with
+    std::uint32_t listenHooks = 0;   // event hooks of its solids (refreshed each step)
 
     // Transform sync.
     Vec3 syncedPos{0, 0, 0};
@@ -240,6 +278,8 @@ public:
     bool Ignored(std::uint64_t a, std::uint64_t b) const;
     ObjectInfo Describe(const btCollisionObject* obj) const;
     bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    /// The broadphase filter, from what the two proxies carry.
+    bool ProxiesMayCollide(const btBroadphaseProxy& a, const btBroadphaseProxy& b) const;
     bool CollidersMayCollide(const ColliderProxy& a, const ColliderProxy& b) const;
     /// The collider a Bullet object (and compound child index) stands for.
     ColliderProxy* Resolve(const btCollisionObject* obj, int childIndex) const;
@@ -286,6 +326,8 @@ private:
     void UpdateMass(BodyProxy& bp);
     void UpdateFactors(BodyProxy& bp);
     void UpdateMaterial(ColliderProxy& cp);
+    /// Native friction and restitution, and the material callback flag, for an object.
+    void ApplyMaterialFlags(btCollisionObject& obj, bool custom);
 
     // bullet_joints.cpp
     void BuildJoint(JointProxy& jp);
@@ -298,14 +340,18 @@ private:
     void DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits);
     void Dispatch(std::vector<PendingEvent>& events);
     void Deliver(const PendingEvent& e, bool sideA, Phase phase);
-    std::uint32_t ListenHooks(ColliderProxy& cp);
+    void RefreshListeners();
     Vec3 SideVelocity(const ColliderProxy& cp, bool preSolve) const;
     PendingEvent MakeEvent(bool exit, const PairKey& key, const PairState& ps);
 
     // bullet_filter.cpp
     void RefreshFilter(ColliderProxy& cp);
     void RefreshFilter(BodyProxy& bp);
+    /// Adds an object to the world with the filter data its proxy must carry.
+    void AddObject(btCollisionObject& obj);
     void ReAdd(btCollisionObject& obj);
+    /// The layers any of the layers in `bits` collides with.
+    std::uint32_t RowsOf(std::uint32_t bits) const;
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -335,6 +381,8 @@ private:
     /// is being delivered, so both of its sides see it before the exit.
     std::vector<PendingEvent> nested_;
     int dispatchDepth_ = 0;
+    /// Whether any collider had an event hook at the last refresh.
+    bool anyListener_ = false;
     std::uint64_t stepCount_ = 0;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool stepping_ = false;
