@@ -39,7 +39,8 @@ inline constexpr std::string_view kWorldClips[] = {"arm",    "trunk", "blade2", 
                                                    "spikes", "saw",   "lever_pull", "gate_open"};
 /// Silent 1 s sound clips the fixtures and prefabs name.
 inline constexpr std::string_view kWorldSounds[] = {"click",       "lever_pull",  "door_open",
-                                                    "pickup_food", "pickup_gold", "arrow_hit"};
+                                                    "pickup_food", "pickup_gold", "arrow_hit",
+                                                    "sword_hit_2", "ui_click"};
 
 /// Registers and installs everything the world objects use.
 void UseWorldModules(SimWorld& sim);
