@@ -64,12 +64,13 @@ constexpr MeleeFamily kMeleeFamilies[] = {
 
 }  // namespace
 
-void Create_Weapon::RemoveBuilt(Ref<Entity>& model) {
-    if (Entity* old = model.Get()) {
-        old->SetActive(false);
-        world().Destroy(*old);
-    }
-    model.Reset();
+void Create_Weapon::RemoveBuilt() {
+    for (Ref<Entity>& model : built_)
+        if (Entity* old = model.Get()) {
+            old->SetActive(false);
+            world().Destroy(*old);
+        }
+    built_.clear();
 }
 
 Entity* Create_Weapon::Build(const List<Ref<Entity>>& list, std::string_view listName, int index) {
@@ -99,14 +100,19 @@ Entity* Create_Weapon::Build(const List<Ref<Entity>>& list, std::string_view lis
     t.SetLocalPosition(Vec3(0));
     t.SetLocalRotation(math::kIdentity);
     t.SetLocalScale(Vec3(1));
+    built_.emplace_back(model);
     return model;
 }
 
 void Create_Weapon::pocatek() {
-    RemoveBuilt(prefabBow);
-    RemoveBuilt(prefabHolsterBow);
-    RemoveBuilt(prefabWeapon);
-    RemoveBuilt(prefabHolsterWeapon);
+    RemoveBuilt();
+    prefabBow.Reset();
+    prefabHolsterBow.Reset();
+    prefabWeapon.Reset();
+    prefabHolsterWeapon.Reset();
+    for (List<Ref<Entity>>* slots : {&Weapons, &WeaponsHolster})
+        for (Ref<Entity>& slot : *slots)
+            slot.Reset();
 
     if (Luky.empty()) {
         Log::Warn("Create_Weapon on '{}': Luky lists no bow placeholders; no bow is built",

@@ -22,8 +22,9 @@
 /// local pose, so it sits exactly where the placeholder is, at the placeholder's size (the
 /// placeholder's scale is not applied twice). The placeholder's own first renderer (on it or
 /// its children, looked up before the copy is added) is switched off, so the placeholder is
-/// invisible. Models built earlier by this component are removed first: after any number of
-/// rebuilds each placeholder holds exactly one model.
+/// invisible. Models built earlier by this component are removed first, and `Weapons` and
+/// `WeaponsHolster` hold only the current weapon: after any number of rebuilds each
+/// placeholder holds exactly one model.
 ///
 /// Stored indices outside a family's list are logged and replaced by 0 (the first weapon, the
 /// one every player owns). A placeholder that is not set or a model without a template is
@@ -36,6 +37,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ridge {
 
@@ -85,7 +87,10 @@ public:
 private:
     /// Loads the model of placeholder `list`[index] into it; null (logged) when skipped.
     Entity* Build(const List<Ref<Entity>>& list, std::string_view listName, int index);
-    void RemoveBuilt(Ref<Entity>& model);
+    /// Removes every model this component built (only those: fields set elsewhere are left).
+    void RemoveBuilt();
+
+    std::vector<Ref<Entity>> built_;
 };
 
 }  // namespace ridge

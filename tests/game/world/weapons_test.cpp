@@ -165,6 +165,8 @@ TEST_F(WeaponTest, RebuildLeavesExactlyOneModelPerPlaceholder) {
     EXPECT_EQ(Models(Hand("Bow01")).size(), 1u);
     EXPECT_EQ(Models(Back("Bow01")).size(), 1u);
     EXPECT_EQ(Models(Hand("Sword02")).front(), b.prefabWeapon.Get());
+    EXPECT_FALSE(b.Weapons[0]) << "only the equipped weapon's slot is filled";
+    EXPECT_EQ(b.Weapons[1].Get(), &Hand("Sword02"));
     EXPECT_TRUE(b.prefabWeapon->activeSelf()) << "rebuilt models are shown";
     EXPECT_TRUE(b.prefabBow->activeSelf());
 }
