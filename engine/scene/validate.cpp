@@ -85,9 +85,13 @@ int ValidateContent(std::ostream& out) {
     }
     for (const Problem& p : all.items())
         out << p.ToString() << '\n';
-    out << fmt::format("validate: {} scenes, {} prefabs, build list of {} scenes: {} {}\n",
-                       sceneCount, prefabCount, list.scenes.size(), all.size(),
-                       all.size() == 1 ? "problem" : "problems");
+    auto count = [](std::size_t n, std::string_view one, std::string_view many) {
+        return fmt::format("{} {}", n, n == 1 ? one : many);
+    };
+    out << fmt::format(
+        "validate: {}, {}, build list of {}: {}\n", count(sceneCount, "scene", "scenes"),
+        count(prefabCount, "prefab", "prefabs"), count(list.scenes.size(), "scene", "scenes"),
+        count(all.size(), "problem", "problems"));
     return static_cast<int>(all.size());
 }
 

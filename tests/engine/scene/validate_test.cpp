@@ -62,7 +62,7 @@ TEST(Validate, EveryProblemOfBrokenContentIsPrintedOnItsOwnLine) {
     EXPECT_TRUE(Has(r, "prefab 'Loop A' would contain itself: Loop A -> Loop B -> Loop A"));
     EXPECT_TRUE(Has(r, "prefab 'Loop B' would contain itself: Loop B -> Loop A -> Loop B"));
     EXPECT_EQ(r.count, 7);
-    EXPECT_EQ(r.lines.back(), "validate: 1 scenes, 3 prefabs, build list of 3 scenes: 7 problems");
+    EXPECT_EQ(r.lines.back(), "validate: 1 scene, 3 prefabs, build list of 3 scenes: 7 problems");
 }
 
 }  // namespace
