@@ -80,7 +80,10 @@ void NpcBrain::StartUp() {
 void NpcBrain::OnUpdate() {
     if (!enteredInitial_) {
         enteredInitial_ = true;
-        if (BaseState* first = initialState.Get()) {
+        // Another character may have changed this brain's state before its first frame (a
+        // call for help): that change stands.
+        if (currentState_) {
+        } else if (BaseState* first = initialState.Get()) {
             ChangeActiveState(first);
         } else if (!warnedNoInitial_) {
             warnedNoInitial_ = true;

@@ -11,8 +11,8 @@
 ///    its transform, animation table and navigation agent, its target finder (CachePoint Awake),
 ///    initialises the global triggers, makes its eye ("Sight Transform") unless one is given,
 ///    and switches itself on (`isActive`);
-///  - its first frame: enters `initialState` (a brain without one warns once and then does
-///    nothing every frame);
+///  - its first frame: enters `initialState`, unless something changed its state before (a
+///    brain without any state warns once and then does nothing every frame);
 ///  - every frame while `isActive` and the game's time scale is above 0: refreshes the finder
 ///    (CachePoint EveryFrame), turns towards its turn target when the state asks for it,
 ///    refreshes `thisPos`, evaluates the global triggers in order (each may change the state),
