@@ -85,7 +85,7 @@ TEST(HomeLevel, KeyboardRunWalksSneaksJogsJumpsRollsSprintsAndCrossesTheBeam) {
 }
 
 TEST(HomeLevel, OnScreenRunJogsRollsSprintsJumpsCrossesTheBeamAndTurns) {
-    const LevelRun run = Play("1_home_pad.txt", 1150);
+    const LevelRun run = Play("1_home_pad.txt", 1000);
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();
     for (const MoveState s :
          {MoveState::Normal, MoveState::Sprinting, MoveState::Evade, MoveState::Balancing})
