@@ -37,7 +37,8 @@ std::string BareHeroScene(const std::vector<std::string>& order) {
            components + R"(],
        "children": [
          {"name": "root", "children": [{"name": "spine", "children": [{"name": "spine2",
-           "children": [{"name": "head"}]}]}]},
+           "children": [{"name": "head", "layer": 8, "components": [
+             {"type": "Rigidbody"}, {"type": "SphereCollider", "fields": {"radius": 0.1}}]}]}]}]},
          {"name": "Eye", "tag": "MainCamera", "transform": {"position": [0, 2, -3]},
           "components": [{"type": "Camera"}]}]},
       {"name": "HUD", "tag": "gui", "components": [{"type": "guiskriptZaloha",
@@ -88,6 +89,10 @@ TEST(HeroRig, StartOrderAmongTheFiveDoesNotMatter) {
         HeroAnim& a = *hero.Get<HeroAnim>();
         EXPECT_TRUE(a.hMotor && a.hClimb && a.hPhys && a.hSwim && a.guisSkriptt && a.Kamera);
         EXPECT_TRUE(m.rb->freezeRotation());
+        // A bone with a body and a collider waits for the rag doll: kinematic, trigger-only.
+        Entity& head = sim.Find("Hero/root/spine/spine2/head");
+        EXPECT_TRUE(head.Get<Rigidbody>()->isKinematic);
+        EXPECT_TRUE(head.Get<SphereCollider>()->isTrigger);
         EXPECT_TRUE(sim.Errors().empty()) << sim.Errors().front();
         // Handlers stay: a later frame adds none and drops none.
         sim.Step(10);
