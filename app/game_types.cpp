@@ -1,13 +1,17 @@
 #include "app/game_types.h"
 
+#include "game/ai/ai_types.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
+#include "game/world/world_types.h"
 
 namespace ridge::app {
 
 void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterHeroModularTypes();
+    RegisterAiTypes();
+    RegisterWorldTypes();
 }
 
 }  // namespace ridge::app

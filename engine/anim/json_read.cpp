@@ -23,7 +23,9 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
 
 bool ParseJson(std::string_view text, Json& out, JsonErrors& err) {
     try {
-        out = Json::parse(text.begin(), text.end());
+        // Content files may carry // and /* */ comments, as scene files do.
+        out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
+                          /*ignore_comments=*/true);
         return true;
     } catch (const Json::parse_error& e) {
         return err.Add("", std::string("not valid JSON: ") + e.what());
