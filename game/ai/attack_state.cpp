@@ -54,6 +54,7 @@ void AttackState::Awake() {
 void AttackState::Init(NpcBrain& fsm) {
     fsm.MoveAgent(fsm.transform(), 0, rotationSpeed);
     attackAnimation = fsm.GetInChildren<ClipPlayer>();
+    struckAtLastSample_ = false;
     animationLength = 1;
     if (ClipPlayer* player = attackAnimation.Get(); player && !attackAnimName.empty())
         if (ClipState* clip = player->State(attackAnimName)) animationLength = clip->length();
@@ -81,15 +82,21 @@ void AttackState::Action(NpcBrain& fsm) {
     const ClipState* clip = reallyPlaying && !stateName.empty() && player->IsPlaying(stateName)
                                 ? player->FindState(stateName)
                                 : nullptr;
+    // The simulated clip runs on while the attack cools down, like a real one: it advances by
+    // the time since the state's last action, not by one frame.
     float a = 0;
     if (clip)
         a = math::Repeat(clip->normalizedTime(), 1);
     else
-        a = math::Repeat(curAnimPosition, 1) + world().time().deltaTime / animationLength;
+        a = math::Repeat(curAnimPosition, 1) + deltaTime / animationLength;
     curAnimPosition = a;
     const float prev = previousSamplePosition;
     previousSamplePosition = a;
-    if (prev <= attackPoint && attackPoint <= a) {
+    // Both bounds count, so a sample exactly on the hit moment strikes; the next sample then
+    // starts from that same position and must not strike again.
+    const bool strike = prev <= attackPoint && attackPoint <= a && !struckAtLastSample_;
+    struckAtLastSample_ = strike;
+    if (strike) {
         cooledDownTime = Now() + cooldownTime;
         Attack(fsm, target);
     }

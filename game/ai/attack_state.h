@@ -75,6 +75,9 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    bool struckAtLastSample_ = false;
 };
 
 /// An attack timed by the animation controller: a blow when the controller's current state on

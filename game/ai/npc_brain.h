@@ -208,6 +208,12 @@ private:
     std::vector<ObjectId> warnedNoState_;
 };
 
+/// How far the movement service turns a body about the vertical axis in one frame, degrees
+/// (positive turns +z towards +x): the vertical part of cross(forward, velocity) x `dt` x
+/// `turnSpeed` x `speedFactor`, never past the direction of travel. Slopes (the vertical parts
+/// of both vectors) play no part, so a body never pitches or rolls from it.
+float BodyTurnDegrees(Vec3 forward, Vec3 velocity, float dt, float turnSpeed, float speedFactor);
+
 template <typename T>
 T* NpcBrain::GetState() const {
     for (const Ref<BaseState>& s : states)

@@ -130,6 +130,17 @@ Transform* NpcBrain::GetClosestPlayerWithinSight(const List<Ref<Transform>>& pla
 
 // ---------------------------------------------------------------- movement and turning
 
+float BodyTurnDegrees(Vec3 forward, Vec3 velocity, float dt, float turnSpeed, float speedFactor) {
+    const Vec3 flatForward(forward.x, 0, forward.z), flatVelocity(velocity.x, 0, velocity.z);
+    if (!(glm::dot(flatVelocity, flatVelocity) > 1e-8f) ||
+        !(glm::dot(flatForward, flatForward) > 1e-8f))
+        return 0;
+    const float yawRate = forward.z * velocity.x - forward.x * velocity.z;  // cross(f, v).y
+    const float limit = math::Angle(flatForward, flatVelocity);
+    const float yaw = math::Clamp(yawRate * dt * turnSpeed * speedFactor, -limit, limit);
+    return std::isfinite(yaw) ? yaw : 0;
+}
+
 void NpcBrain::MoveAgent(Transform& target, float targetSpeed, float turnSpeed) {
     RotateAgent(target, turnSpeed);
     MoveAgent(target.position(), targetSpeed, turnSpeed);
@@ -151,19 +162,10 @@ void NpcBrain::MoveAgent(Vec3 targetPoint, float targetSpeed, float turnSpeed) {
         agent->speed = std::max(0.0f, targetSpeed);
         agent->angularSpeed = 0;
         if (agent->isOnNavMesh()) agent->SetDestination(targetPoint);
-        // The body turns towards where the agent goes, faster the nearer it is to its speed:
-        // about the vertical axis only, and never past the direction of travel.
-        const Vec3 forward = transform().forward();
-        const float yawRate = forward.z * velocity.x - forward.x * velocity.z;  // cross(f, v).y
-        const float dt = world().time().deltaTime;
-        float yaw = yawRate * dt * turnSpeed * k;
-        const Vec3 flatForward(forward.x, 0, forward.z), flatVelocity(velocity.x, 0, velocity.z);
-        if (glm::dot(flatVelocity, flatVelocity) > 1e-8f &&
-            glm::dot(flatForward, flatForward) > 1e-8f) {
-            const float limit = math::Angle(flatForward, flatVelocity);
-            yaw = math::Clamp(yaw, -limit, limit);
-            if (std::isfinite(yaw) && yaw != 0) transform().Rotate(Vec3(0, yaw, 0), Space::World);
-        }
+        // The body turns towards where the agent goes, faster the nearer it is to its speed.
+        const float yaw = BodyTurnDegrees(transform().forward(), velocity, world().time().deltaTime,
+                                          turnSpeed, k);
+        if (yaw != 0) transform().Rotate(Vec3(0, yaw, 0), Space::World);
     }
     if (!externalMove.empty()) externalMove(targetPoint, targetSpeed, turnSpeed);
 }
