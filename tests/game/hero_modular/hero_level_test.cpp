@@ -100,5 +100,22 @@ TEST(HomeLevel, OnScreenRunJogsRollsSprintsJumpsCrossesTheBeamAndTurns) {
     EXPECT_GT(run.turned, 30.0f) << "the look pad turned the hero to the right";
 }
 
+TEST(HomeLevel, StepsOfATenthOfAMetreAreWalkedUpAndDown) {
+    HeroSim h("1_Home", true);
+    h.StepSeconds(0.5);
+    h.body().SetPosition(Vec3(-12, 0, 5));  // at the foot of the steps, facing them
+    h.Step(5);
+    h.KeyDown(Key::W);
+    float top = 0;
+    for (int i = 0; i < 300; ++i) {
+        h.Step();
+        top = std::max(top, h.hero().position().y);
+    }
+    EXPECT_NEAR(top, 0.6f, 0.05f) << "up on the terrace";
+    EXPECT_GT(h.hero().position().z, 18.5f) << "down the far side";
+    EXPECT_NEAR(h.hero().position().y, 0.0f, 0.05f);
+    EXPECT_TRUE(h.sim().Errors().empty());
+}
+
 }  // namespace
 }  // namespace ridge::hero_test
