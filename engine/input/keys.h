@@ -10,34 +10,36 @@
 
 namespace ridge {
 
-// X(member, "name in files")
+// ENTRY(member, "name in files"); the parameter is not named X so that the key X keeps its name
 // clang-format off
-#define RIDGE_KEY_LIST(X)                                                                       \
-    X(None, "None")                                                                             \
-    X(A, "A") X(B, "B") X(C, "C") X(D, "D") X(E, "E") X(F, "F") X(G, "G") X(H, "H") X(I, "I")    \
-    X(J, "J") X(K, "K") X(L, "L") X(M, "M") X(N, "N") X(O, "O") X(P, "P") X(Q, "Q") X(R, "R")    \
-    X(S, "S") X(T, "T") X(U, "U") X(V, "V") X(W, "W") X(X, "X") X(Y, "Y") X(Z, "Z")              \
-    X(Digit0, "0") X(Digit1, "1") X(Digit2, "2") X(Digit3, "3") X(Digit4, "4")                   \
-    X(Digit5, "5") X(Digit6, "6") X(Digit7, "7") X(Digit8, "8") X(Digit9, "9")                   \
-    X(F1, "F1") X(F2, "F2") X(F3, "F3") X(F4, "F4") X(F5, "F5") X(F6, "F6") X(F7, "F7")          \
-    X(F8, "F8") X(F9, "F9") X(F10, "F10") X(F11, "F11") X(F12, "F12")                            \
-    X(Space, "Space") X(Enter, "Enter") X(Escape, "Escape") X(Tab, "Tab")                        \
-    X(Backspace, "Backspace") X(Insert, "Insert") X(Delete, "Delete") X(Home, "Home")            \
-    X(End, "End") X(PageUp, "PageUp") X(PageDown, "PageDown")                                    \
-    X(Up, "Up") X(Down, "Down") X(Left, "Left") X(Right, "Right")                                \
-    X(LeftShift, "LeftShift") X(RightShift, "RightShift") X(LeftCtrl, "LeftCtrl")                \
-    X(RightCtrl, "RightCtrl") X(LeftAlt, "LeftAlt") X(RightAlt, "RightAlt")                      \
-    X(CapsLock, "CapsLock") X(Pause, "Pause") X(PrintScreen, "PrintScreen")                      \
-    X(Minus, "Minus") X(Equals, "Equals") X(LeftBracket, "LeftBracket")                          \
-    X(RightBracket, "RightBracket") X(Semicolon, "Semicolon") X(Quote, "Quote")                  \
-    X(Comma, "Comma") X(Period, "Period") X(Slash, "Slash") X(Backslash, "Backslash")            \
-    X(Backquote, "Backquote")                                                                   \
-    X(Keypad0, "Keypad0") X(Keypad1, "Keypad1") X(Keypad2, "Keypad2") X(Keypad3, "Keypad3")     \
-    X(Keypad4, "Keypad4") X(Keypad5, "Keypad5") X(Keypad6, "Keypad6") X(Keypad7, "Keypad7")     \
-    X(Keypad8, "Keypad8") X(Keypad9, "Keypad9") X(KeypadEnter, "KeypadEnter")                    \
-    X(KeypadPlus, "KeypadPlus") X(KeypadMinus, "KeypadMinus")                                    \
-    X(KeypadMultiply, "KeypadMultiply") X(KeypadDivide, "KeypadDivide")                          \
-    X(KeypadPeriod, "KeypadPeriod")
+#define RIDGE_KEY_LIST(ENTRY)                                                                   \
+    ENTRY(None, "None") ENTRY(A, "A") ENTRY(B, "B") ENTRY(C, "C") ENTRY(D, "D") ENTRY(E, "E")   \
+    ENTRY(F, "F") ENTRY(G, "G") ENTRY(H, "H") ENTRY(I, "I") ENTRY(J, "J") ENTRY(K, "K")         \
+    ENTRY(L, "L") ENTRY(M, "M") ENTRY(N, "N") ENTRY(O, "O") ENTRY(P, "P") ENTRY(Q, "Q")         \
+    ENTRY(R, "R") ENTRY(S, "S") ENTRY(T, "T") ENTRY(U, "U") ENTRY(V, "V") ENTRY(W, "W")         \
+    ENTRY(X, "X") ENTRY(Y, "Y") ENTRY(Z, "Z") ENTRY(Digit0, "0") ENTRY(Digit1, "1")             \
+    ENTRY(Digit2, "2") ENTRY(Digit3, "3") ENTRY(Digit4, "4") ENTRY(Digit5, "5")                 \
+    ENTRY(Digit6, "6") ENTRY(Digit7, "7") ENTRY(Digit8, "8") ENTRY(Digit9, "9") ENTRY(F1, "F1") \
+    ENTRY(F2, "F2") ENTRY(F3, "F3") ENTRY(F4, "F4") ENTRY(F5, "F5") ENTRY(F6, "F6")             \
+    ENTRY(F7, "F7") ENTRY(F8, "F8") ENTRY(F9, "F9") ENTRY(F10, "F10") ENTRY(F11, "F11")         \
+    ENTRY(F12, "F12") ENTRY(Space, "Space") ENTRY(Enter, "Enter") ENTRY(Escape, "Escape")       \
+    ENTRY(Tab, "Tab") ENTRY(Backspace, "Backspace") ENTRY(Insert, "Insert")                     \
+    ENTRY(Delete, "Delete") ENTRY(Home, "Home") ENTRY(End, "End") ENTRY(PageUp, "PageUp")       \
+    ENTRY(PageDown, "PageDown") ENTRY(Up, "Up") ENTRY(Down, "Down") ENTRY(Left, "Left")         \
+    ENTRY(Right, "Right") ENTRY(LeftShift, "LeftShift") ENTRY(RightShift, "RightShift")         \
+    ENTRY(LeftCtrl, "LeftCtrl") ENTRY(RightCtrl, "RightCtrl") ENTRY(LeftAlt, "LeftAlt")         \
+    ENTRY(RightAlt, "RightAlt") ENTRY(CapsLock, "CapsLock") ENTRY(Pause, "Pause")               \
+    ENTRY(PrintScreen, "PrintScreen") ENTRY(Minus, "Minus") ENTRY(Equals, "Equals")             \
+    ENTRY(LeftBracket, "LeftBracket") ENTRY(RightBracket, "RightBracket")                       \
+    ENTRY(Semicolon, "Semicolon") ENTRY(Quote, "Quote") ENTRY(Comma, "Comma")                   \
+    ENTRY(Period, "Period") ENTRY(Slash, "Slash") ENTRY(Backslash, "Backslash")                 \
+    ENTRY(Backquote, "Backquote") ENTRY(Keypad0, "Keypad0") ENTRY(Keypad1, "Keypad1")           \
+    ENTRY(Keypad2, "Keypad2") ENTRY(Keypad3, "Keypad3") ENTRY(Keypad4, "Keypad4")               \
+    ENTRY(Keypad5, "Keypad5") ENTRY(Keypad6, "Keypad6") ENTRY(Keypad7, "Keypad7")               \
+    ENTRY(Keypad8, "Keypad8") ENTRY(Keypad9, "Keypad9") ENTRY(KeypadEnter, "KeypadEnter")       \
+    ENTRY(KeypadPlus, "KeypadPlus") ENTRY(KeypadMinus, "KeypadMinus")                           \
+    ENTRY(KeypadMultiply, "KeypadMultiply") ENTRY(KeypadDivide, "KeypadDivide")                 \
+    ENTRY(KeypadPeriod, "KeypadPeriod")
 // clang-format on
 
 #define RIDGE_KEY_MEMBER(member, name) member,

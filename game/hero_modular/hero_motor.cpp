@@ -28,13 +28,6 @@ constexpr std::string_view kLookAxis = "HorizontalFreeLook";
 
 using MainState = HeroAnim::MainState;
 
-/// The X key (walk toggle). Looked up by name: the key list's macro parameter is also called X,
-/// so the enumerator cannot be spelt Key::X.
-Key WalkKey() {
-    static const Key key = KeyFromName("X").value_or(Key::None);
-    return key;
-}
-
 }  // namespace
 
 void HeroMotor::Reflect(TypeInfo<HeroMotor>& t) {
@@ -112,7 +105,7 @@ void HeroMotor::OnUpdate() {
         return;
     }
 
-    if (Input::KeyPressed(WalkKey())) {
+    if (Input::KeyPressed(Key::X)) {
         moveState = moveState == MoveState::Walking ? MoveState::Normal : MoveState::Walking;
     } else if (Input::KeyPressed(Key::V)) {
         const bool entering = moveState != MoveState::Sneaking;

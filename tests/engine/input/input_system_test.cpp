@@ -247,6 +247,15 @@ TEST(DeviceAxisRule, DeviceWinsOnlyAboveTheThreshold) {
 
 // ---------------------------------------------------------------- bindings files
 
+TEST(Keys, EveryKeyNameRoundTripsLettersIncluded) {
+    for (Key k : {Key::A, Key::V, Key::X, Key::Z, Key::Space, Key::LeftShift}) {
+        const auto back = KeyFromName(KeyName(k));
+        ASSERT_TRUE(back.has_value()) << KeyName(k);
+        EXPECT_EQ(*back, k) << KeyName(k);
+    }
+    EXPECT_EQ(KeyName(Key::X), "X");
+}
+
 TEST(Bindings, ShippedFileMatchesTheDefaults) {
     InputBindings shipped;
     std::string error;
