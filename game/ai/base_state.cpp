@@ -32,6 +32,25 @@ void BaseState::Reflect(TypeInfo<BaseState>& t) {
         .field("loopAudio", &BaseState::loopAudio);
 }
 
+BaseState::BaseState(const BaseState& other)
+    : SavableComponent(other),
+      isEnabled(other.isEnabled),
+      name(other.name),
+      triggers(other.triggers),
+      ownsObjectFinder(other.ownsObjectFinder),
+      objectFinder(other.objectFinder),
+      movementSpeed(other.movementSpeed),
+      rotationSpeed(other.rotationSpeed),
+      lastActionTime(other.lastActionTime),
+      deltaTime(other.deltaTime),
+      animationStatesComponent(other.animationStatesComponent),
+      animationStates(other.animationStates),
+      audioClip(other.audioClip),
+      audioVolume(other.audioVolume),
+      audioPitch(other.audioPitch),
+      audioPitchRandomness(other.audioPitchRandomness),
+      loopAudio(other.loopAudio) {}
+
 double BaseState::Now() const { return world().time().time; }
 
 void BaseState::OnCreate() {

@@ -105,7 +105,8 @@ public:
 
 protected:
     BaseState() = default;
-    BaseState(const BaseState&) = default;
+    /// A copy (Spawn) carries the tunables; it has not been entered.
+    BaseState(const BaseState& other);
     /// The kind's start-up, run once when the component is created (after the finder cached
     /// its targets).
     virtual void Awake() {}

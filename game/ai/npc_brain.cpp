@@ -50,6 +50,34 @@ void NpcBrain::Reflect(TypeInfo<NpcBrain>& t) {
         .method("SubtractHealthValue", &NpcBrain::SubtractHealthValue);
 }
 
+NpcBrain::NpcBrain(const NpcBrain& other)
+    : SavableComponent(other),
+      isActive(false),
+      isDefending(false),
+      damageMultiplier(other.damageMultiplier),
+      thisTFM(other.thisTFM),
+      thisPos(other.thisPos),
+      navMeshAgent(other.navMeshAgent),
+      useSightTransform(other.useSightTransform),
+      sightTransform(other.sightTransform),
+      initialState(other.initialState),
+      states(other.states),
+      triggers(other.triggers),
+      objectFinder(other.objectFinder),
+      raycastLayers(other.raycastLayers),
+      useSightFalloff(other.useSightFalloff),
+      sightFOV(other.sightFOV),
+      sightDistance(other.sightDistance),
+      eyePosition(other.eyePosition),
+      health(other.health),
+      maxHealth(other.maxHealth),
+      animationCallbackComponent(other.animationCallbackComponent),
+      animationCallbackMethodName(other.animationCallbackMethodName),
+      animationStates(other.animationStates),
+      lastKnownTarget(other.lastKnownTarget),
+      targetRotationPoint(other.targetRotationPoint),
+      rotationSpeed(other.rotationSpeed) {}
+
 BaseState* NpcBrain::currentState() const { return currentState_.Get(); }
 BaseState* NpcBrain::previousState() const { return previousState_.Get(); }
 
@@ -66,7 +94,13 @@ void NpcBrain::StartUp() {
     for (std::size_t i = 0; i < triggers.size(); ++i)
         if (BaseTrigger* t = triggers[static_cast<std::ptrdiff_t>(i)].Get())
             t->HandleInit(*this, this);
-    if (!useSightTransform || !sightTransform) {
+    Transform* madeEye = sightTransform.Get();
+    if (madeEye && !useSightTransform &&
+        (madeEye->parent() != &transform() || madeEye->entity().name != "Sight Transform"))
+        madeEye = nullptr;
+    if (madeEye) {
+        // A copy of a brain that had made its eye: the copied eye serves.
+    } else if (!useSightTransform || !sightTransform) {
         Entity& eye = world().CreateEntity("Sight Transform", &transform(), entity().scene());
         eye.transform().SetLocalRotation(Quat(1, 0, 0, 0));
         eye.transform().SetLocalPosition(eyePosition);

@@ -47,7 +47,9 @@ class Transform;
 class NpcBrain : public SavableComponent {
 public:
     NpcBrain() = default;
-    NpcBrain(const NpcBrain&) = default;
+    /// A copy (Spawn) carries the tunables and the wiring; it starts up afresh, in no state and
+    /// with no listeners.
+    NpcBrain(const NpcBrain& other);
 
     // ---- fields (editor-set unless noted) ----
     /// Per-frame processing on or off (switched on at start-up; see SetActive).

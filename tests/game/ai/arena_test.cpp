@@ -356,6 +356,30 @@ TEST_F(Arena, ADestroyedTargetIsPrunedBeforeDistancesAreTaken) {
     EXPECT_TRUE(sim.Errors().empty());
 }
 
+// A copy of a running enemy starts afresh: its own first state, one eye, no borrowed listeners.
+TEST_F(Arena, ACopyOfARunningEnemyStartsAfresh) {
+    GuardAlone();
+    Place("Player", Vec3(-6, 0, -4));
+    ASSERT_TRUE(RunUntilState("Guard", "Seek", 120));
+    auto entered = Entered("Guard");
+    Entity& copy = sim.world().Spawn(sim.Find("Guard"), Vec3(10, 0, -16), Quat(1, 0, 0, 0));
+    copy.name = "Copy";
+    NpcBrain& brain = *copy.Get<NpcBrain>();
+    EXPECT_EQ(brain.currentState(), nullptr);
+    sim.Step();
+    ASSERT_NE(brain.currentState(), nullptr);
+    EXPECT_EQ(brain.currentState()->entity().transform().parent(), &copy.transform())
+        << "its own states";
+    EXPECT_EQ(brain.currentState()->name, "Patrol");
+    int eyes = 0;
+    for (const Transform* c : copy.transform().children())
+        eyes += c->entity().name == "Sight Transform";
+    EXPECT_EQ(eyes, 1);
+    EXPECT_EQ(brain.sightTransform->parent(), &copy.transform());
+    for (const std::string& s : *entered)
+        EXPECT_NE(s, "Patrol") << "the copy's changes are not reported to the guard's listener";
+}
+
 TEST_F(Arena, TimeScaleZeroFreezesEveryBrain) {
     Place("Guard", Vec3(0, 0, -12), 0);
     Place("Player", Vec3(0, 0, -3));
