@@ -17,7 +17,7 @@
 #include "game/ai/base_state.h"
 #include "game/ai/npc_brain.h"
 #include "player_stand_in.h"
-#include "sim_world.h"
+#include "tests/support/sim_world.h"
 
 #include <gtest/gtest.h>
 
