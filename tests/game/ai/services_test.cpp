@@ -222,6 +222,8 @@ TEST_F(Services, TheControllerEnemyAttacksOnItsStatesTiming) {
     Entity& enemy = Template::FromPrefab("EnemyAnimGraph")
                         .Instantiate(sim.world(), Vec3(0, 0, -10), Quat(1, 0, 0, 0));
     Place("Player", Vec3(0, 0, -8.8f));
+    EXPECT_TRUE(sim.Errors().empty()) << sim.Errors().front();
+    EXPECT_FALSE(sim.log().Contains("An Animator component must be attached"));
     NpcBrain& brain = *enemy.Get<NpcBrain>();
     sim.Step();
     brain.ChangeActiveStateByName("Attack");
