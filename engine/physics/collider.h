@@ -56,13 +56,18 @@ public:
     /// to rebuild.
     std::uint64_t geometryVersion() const { return geometryVersion_; }
 
+    /// Joins the simulation (the engine calls this; not for game code).
     void OnEnable() override;
+    /// Leaves the simulation; pairs it was in end with their exit events at once.
     void OnDisable() override;
+    /// Forgets the collider's ignored pairs.
     void OnDestroy() override;
 
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<Collider>& t);
 
 protected:
+    /// A default instance (the field defaults below).
     Collider() = default;
     /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     Collider(const Collider& other);
@@ -92,7 +97,9 @@ private:
 /// A box centred on `center` with full size `size` along the object's axes.
 class BoxCollider final : public Collider {
 public:
+    /// A default instance (the field defaults below).
     BoxCollider() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     BoxCollider(const BoxCollider&) = default;
 
     /// Centre in the object's local space, metres.
@@ -101,6 +108,7 @@ public:
     Vec3 size{1, 1, 1};
 
     ColliderShape Shape() const override;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<BoxCollider>& t);
 
 protected:
@@ -114,7 +122,9 @@ private:
 /// A sphere; under a non-uniform scale its radius follows the largest axis.
 class SphereCollider final : public Collider {
 public:
+    /// A default instance (the field defaults below).
     SphereCollider() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     SphereCollider(const SphereCollider&) = default;
 
     /// Centre in the object's local space, metres.
@@ -123,6 +133,7 @@ public:
     float radius = 0.5f;
 
     ColliderShape Shape() const override;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<SphereCollider>& t);
 
 protected:
@@ -136,7 +147,9 @@ private:
 /// A capsule: a cylinder with hemispherical caps along one local axis.
 class CapsuleCollider final : public Collider {
 public:
+    /// A default instance (the field defaults below).
     CapsuleCollider() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     CapsuleCollider(const CapsuleCollider&) = default;
 
     /// Centre in the object's local space, metres.
@@ -149,6 +162,7 @@ public:
     int direction = 1;
 
     ColliderShape Shape() const override;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<CapsuleCollider>& t);
 
 protected:

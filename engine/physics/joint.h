@@ -39,13 +39,18 @@ public:
     /// True while the joint acts in the simulation.
     bool IsActive() const;
 
+    /// Joins the simulation (the engine calls this; not for game code).
     void OnEnable() override;
+    /// Leaves the simulation (the engine calls this; not for game code).
     void OnDisable() override;
 
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<Joint>& t);
 
 protected:
+    /// A default instance (the field defaults below).
     Joint() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     Joint(const Joint& other);
 
 private:
@@ -56,15 +61,20 @@ private:
 /// Holds the two bodies in their relative pose.
 class FixedJoint final : public Joint {
 public:
+    /// A default instance (the field defaults below).
     FixedJoint() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     FixedJoint(const FixedJoint&) = default;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<FixedJoint>& t);
 };
 
 /// Lets the bodies turn about `axis` only (a door, a knee, an elbow).
 class HingeJoint final : public Joint {
 public:
+    /// A default instance (the field defaults below).
     HingeJoint() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     HingeJoint(const HingeJoint&) = default;
 
     /// Whether the angle is limited to [limitMin, limitMax].
@@ -74,6 +84,7 @@ public:
     /// Highest angle from the rest pose, degrees (0..180).
     float limitMax = 90.0f;
 
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<HingeJoint>& t);
 };
 
@@ -82,7 +93,9 @@ public:
 /// both.
 class ConeTwistJoint final : public Joint {
 public:
+    /// A default instance (the field defaults below).
     ConeTwistJoint() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     ConeTwistJoint(const ConeTwistJoint&) = default;
 
     /// Second axis in this object's local space (made perpendicular to `axis`).
@@ -94,6 +107,7 @@ public:
     /// Twist limit either way about `axis`, degrees (0..180).
     float twistLimit = 20.0f;
 
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<ConeTwistJoint>& t);
 };
 

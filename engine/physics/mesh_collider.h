@@ -16,7 +16,9 @@ namespace ridge {
 /// A static triangle mesh in the object's local space.
 class MeshCollider final : public Collider {
 public:
+    /// A default instance (the field defaults below).
     MeshCollider() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     MeshCollider(const MeshCollider&) = default;
 
     /// Replaces the triangles: vertex positions in the object's local space (metres) and three
@@ -28,6 +30,7 @@ public:
     const std::vector<std::uint32_t>& triangles() const { return triangles_; }
 
     ColliderShape Shape() const override;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<MeshCollider>& t);
 
 protected:
@@ -45,7 +48,9 @@ private:
 /// extends along +x and +z.
 class HeightfieldCollider final : public Collider {
 public:
+    /// A default instance (the field defaults below).
     HeightfieldCollider() = default;
+    /// Copies (Spawn) carry the tunables; the physics state starts fresh.
     HeightfieldCollider(const HeightfieldCollider&) = default;
 
     /// Replaces the grid: `samplesX` × `samplesZ` samples (each >= 2), `spacing` metres between
@@ -64,6 +69,7 @@ public:
     bool SampleHeight(Vec3 worldPoint, float& worldHeight) const;
 
     ColliderShape Shape() const override;
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<HeightfieldCollider>& t);
 
 protected:

@@ -75,6 +75,7 @@ enum class CollisionDetectionMode {
 
 class Rigidbody final : public Component {
 public:
+    /// A default instance (the field defaults below).
     Rigidbody() = default;
     /// Copies (Spawn) carry the tunables; velocities, forces and the physics state start fresh.
     Rigidbody(const Rigidbody& other);
@@ -163,9 +164,12 @@ public:
     void AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
+    /// Joins the simulation (the engine calls this; not for game code).
     void OnEnable() override;
+    /// Leaves the simulation (the engine calls this; not for game code).
     void OnDisable() override;
 
+    /// Declares the editor-set fields for scene files and the inspector.
     static void Reflect(TypeInfo<Rigidbody>& t);
 
 private:

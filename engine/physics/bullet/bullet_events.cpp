@@ -36,10 +36,10 @@ PendingEvent PhysicsWorld::MakeEvent(bool exit, const PairKey& key, const PairSt
     e.key = key;
     e.toA = !exit || ps.enteredA;
     e.toB = !exit || ps.enteredB;
-    e.a = ps.a->collider;
-    e.b = ps.b->collider;
-    if (ps.a->owner) e.bodyA = ps.a->owner->rb;
-    if (ps.b->owner) e.bodyB = ps.b->owner->rb;
+    e.a = ps.a->ref;
+    e.b = ps.b->ref;
+    if (ps.a->owner) e.bodyA = ps.a->owner->ref;
+    if (ps.b->owner) e.bodyB = ps.b->owner->ref;
     // Enters and stays report the velocities the solver started from; exits the ones it left.
     e.velA = SideVelocity(*ps.a, !exit);
     e.velB = SideVelocity(*ps.b, !exit);

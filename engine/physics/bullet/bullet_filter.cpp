@@ -21,8 +21,7 @@ ColliderProxy* ResolveAny(const btCollisionObject* obj, int childIndex) {
             return static_cast<ColliderProxy*>(obj->getUserPointer());
         case kObjectBody: {
             const auto* bp = static_cast<const BodyProxy*>(obj->getUserPointer());
-            if (bp->solids.empty()) return nullptr;
-            if (bp->direct || bp->solids.size() == 1) return bp->solids[0];
+            if (bp->single) return bp->single;
             if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < bp->solids.size())
                 return bp->solids[static_cast<std::size_t>(childIndex)];
             return nullptr;

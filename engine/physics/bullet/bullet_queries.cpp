@@ -76,13 +76,13 @@ bool PhysicsWorld::Contains(const ColliderProxy& cp, const btVector3& point) con
 }
 
 void PhysicsWorld::FillHit(const ColliderProxy& cp, RaycastHit& hit) const {
-    hit.collider = cp.collider;
+    hit.collider = cp.ref;
     if (cp.owner) {
-        hit.rigidbody = cp.owner->rb;
-        hit.transform = cp.owner->transform;
+        hit.rigidbody = cp.owner->ref;
+        hit.transform = cp.owner->transformRef;
     } else {
         hit.rigidbody = nullptr;
-        hit.transform = cp.transform;
+        hit.transform = cp.transformRef;
     }
 }
 

@@ -144,6 +144,7 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
     bp.compound.reset();
     bp.solids.clear();
     bp.direct = false;
+    bp.hasTriggers = false;
     bp.kinematic = rb.isKinematic;
     bp.mass = rb.mass;
     bp.constraints = rb.constraints;
@@ -165,7 +166,10 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
         cp->syncedRot = invRot * ct.rotation();
         cp->localToBody = toObject * MakeTransform(ct.position(), ct.rotation()) *
                           Translation(cp->shape.center) * cp->shapeOffset;
-        if (cp->isTrigger) continue;
+        if (cp->isTrigger) {
+            bp.hasTriggers = true;
+            continue;
+        }
         if (!bp.kinematic && !IsPrimitive(cp->shape.kind)) {
             if (!cp->refused)
                 Log::Error(
@@ -208,6 +212,7 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
         }
         body.setCollisionShape(bp.compound.get());
     }
+    bp.single = bp.solids.size() == 1 ? bp.solids[0] : nullptr;
     bp.layerBits = 0;
     bp.collidesWith = 0;
     for (const ColliderProxy* s : bp.solids) {

@@ -108,6 +108,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     auto cp = std::make_unique<ColliderProxy>();
     cp->collider = &c;
     cp->transform = &c.transform();
+    cp->ref = &c;
+    cp->transformRef = cp->transform;
     cp->key = c.Id().Packed();
     cp->world = this;
     cp->index = colliders_.size();
@@ -132,6 +134,7 @@ void PhysicsWorld::SuspendBody(BodyProxy& bp) {
     bp.body->setCollisionShape(&emptyShape_);
     bp.compound.reset();
     bp.solids.clear();
+    bp.single = nullptr;
     bp.direct = false;
     MarkDirty(bp);
 }
@@ -172,6 +175,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     auto bp = std::make_unique<BodyProxy>();
     bp->rb = &rb;
     bp->transform = &rb.transform();
+    bp->ref = &rb;
+    bp->transformRef = bp->transform;
     bp->key = rb.Id().Packed();
     bp->index = bodies_.size();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
@@ -285,10 +290,12 @@ void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
     BuildShape(cp);
     WorldPose(c.transform(), cp.syncedPos, cp.syncedRot);
     if (!owner || cp.isTrigger) BuildOwnObject(cp);
+    UpdateListenHooks(cp);
     cp.built = true;
 }
 
 void PhysicsWorld::PlaceAttachedTriggers(BodyProxy& bp) {
+    if (!bp.hasTriggers) return;
     const btTransform objectPose = bp.body->getWorldTransform() * Translation(-bp.com);
     for (ColliderProxy* cp : bp.colliders) {
         if (!cp->isTrigger || !cp->object) continue;
@@ -311,6 +318,7 @@ void PhysicsWorld::SortWriteOrder() {
 // ---------------------------------------------------------------- polling
 
 void PhysicsWorld::PollColliders() {
+    anyListener_ = false;
     for (auto& owned : colliders_) {
         ColliderProxy& cp = *owned;
         if (cp.dirty || !cp.built) continue;
@@ -324,6 +332,7 @@ void PhysicsWorld::PollColliders() {
             MarkDirty(cp);
             continue;
         }
+        UpdateListenHooks(cp);
         if (!(c.material == cp.material)) UpdateMaterial(cp);
         if (const int layer = c.entity().layer(); layer != cp.layer) {
             cp.layer = layer;
@@ -354,29 +363,35 @@ void PhysicsWorld::PollColliders() {
     }
 }
 
-void PhysicsWorld::RefreshListeners() {
-    // Each object's user index 2 carries the event hooks of what it stands for, so the walk over
-    // the contact manifolds can pass by pairs nobody listens to.
-    for (auto& bp : bodies_)
-        bp->listenHooks = 0;
-    for (auto& owned : colliders_) {
-        ColliderProxy& cp = *owned;
-        std::uint32_t hooks = 0;
-        const Entity& own = cp.collider->entity();
-        for (const auto& c : own.components())
-            hooks |= c->Hooks();
-        if (cp.owner && cp.owner->transform != cp.transform)
-            for (const auto& c : cp.owner->rb->entity().components())
-                hooks |= c->Hooks();
-        cp.listenHooks = hooks & kEventHooks;
-        anyListener_ = anyListener_ || cp.listenHooks != 0;
-        if (cp.object)
-            cp.object->setUserIndex2(static_cast<int>(cp.listenHooks));
-        else if (cp.owner)
-            cp.owner->listenHooks |= cp.listenHooks;
-    }
-    for (auto& bp : bodies_)
-        bp->body->setUserIndex2(static_cast<int>(bp->listenHooks));
+namespace {
+
+/// Event hooks of an object's components, recounted only when its set of components changed.
+std::uint32_t HooksOf(const Entity& e, std::size_t& count, std::uint64_t& last,
+                      std::uint32_t& cached) {
+    const auto& list = e.components();
+    const std::uint64_t lastId = list.empty() ? 0 : list.back()->Id().Packed();
+    if (list.size() == count && lastId == last) return cached;
+    std::uint32_t hooks = 0;
+    for (const auto& c : list)
+        hooks |= c->Hooks();
+    count = list.size();
+    last = lastId;
+    cached = hooks & kEventHooks;
+    return cached;
+}
+
+}  // namespace
+
+void PhysicsWorld::UpdateListenHooks(ColliderProxy& cp) {
+    // Objects carry the event hooks of what they stand for in their user index 2, so the walk
+    // over the contact manifolds can pass by pairs nobody listens to (bodies: PrepareBodies).
+    std::uint32_t hooks = HooksOf(cp.collider->entity(), cp.hooksCount, cp.hooksLast, cp.ownHooks);
+    if (cp.owner && cp.owner->transform != cp.transform)
+        hooks |=
+            HooksOf(cp.owner->rb->entity(), cp.ownerHooksCount, cp.ownerHooksLast, cp.ownerHooks);
+    cp.listenHooks = hooks;
+    anyListener_ = anyListener_ || hooks != 0;
+    if (cp.object) cp.object->setUserIndex2(static_cast<int>(hooks));
 }
 
 void PhysicsWorld::PollBodies() {
@@ -398,6 +413,11 @@ void PhysicsWorld::PollBodies() {
             UpdateFactors(bp);
         }
         if (DepthOf(*bp.transform) != bp.depth) writeOrderDirty_ = true;
+        // A transform written since the last step teleports the body.
+        Vec3 p;
+        Quat q;
+        WorldPose(*bp.transform, p, q);
+        if (p != bp.syncedPos || q != bp.syncedRot) TeleportBody(bp);
     }
 }
 
@@ -422,22 +442,10 @@ void PhysicsWorld::TeleportBody(BodyProxy& bp) {
     PlaceAttachedTriggers(bp);
 }
 
-void PhysicsWorld::SyncPoses() {
-    for (auto& owned : bodies_) {
-        BodyProxy& bp = *owned;
-        if (!Live(&bp)) continue;
-        Vec3 p;
-        Quat q;
-        WorldPose(*bp.transform, p, q);
-        if (p != bp.syncedPos || q != bp.syncedRot) TeleportBody(bp);
-    }
-}
-
 void PhysicsWorld::SyncTransforms() {
     PollColliders();
     PollBodies();
     Flush();
-    SyncPoses();
 }
 
 void PhysicsWorld::PrepareBodies(float dt) {
@@ -447,6 +455,10 @@ void PhysicsWorld::PrepareBodies(float dt) {
         if (!Live(&bp)) continue;
         btRigidBody& b = *bp.body;
         Rigidbody& rb = *bp.rb;
+        std::uint32_t hooks = 0;
+        for (const ColliderProxy* s : bp.solids)
+            hooks |= s->listenHooks;
+        b.setUserIndex2(static_cast<int>(hooks));
         const bool hasMove = bp.hasMovePos || bp.hasMoveRot;
         if (hasMove) {
             const Vec3 p = bp.hasMovePos ? bp.movePos : ObjectPosition(bp);
@@ -534,7 +546,12 @@ void PhysicsWorld::WriteBack() {
                 TeleportBody(bp);
                 continue;
             }
-            t.SetPositionAndRotation(p, q);
+            if (t.parent()) {
+                t.SetPositionAndRotation(p, q);
+            } else {
+                t.SetLocalPosition(p);
+                t.SetLocalRotation(q);
+            }
         }
         WorldPose(t, bp.syncedPos, bp.syncedRot);
     }
@@ -546,8 +563,6 @@ void PhysicsWorld::Step(float dt) {
     PollBodies();
     PollJoints();
     Flush();
-    RefreshListeners();
-    SyncPoses();
     PrepareBodies(dt);
     stepping_ = true;
     dynamics_->stepSimulation(dt, 0, dt);

@@ -101,7 +101,9 @@ inline PairKey MakePairKey(std::uint64_t x, std::uint64_t y) {
 struct ColliderProxy {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's object's
-    std::uint64_t key = 0;           // collider id, packed
+    Ref<Collider> ref;               // for hits and events
+    Ref<Transform> transformRef;
+    std::uint64_t key = 0;  // collider id, packed
     PhysicsWorld* world = nullptr;
     std::size_t index = 0;       // position in PhysicsWorld::colliders_
     BodyProxy* owner = nullptr;  // null: static
@@ -140,20 +142,29 @@ struct ColliderProxy {
     bool dirty = false;
     /// Event hooks of the components on its object and its body's object (refreshed each step).
     std::uint32_t listenHooks = 0;
+    /// What the hooks were worked out from: the objects' component counts and last components
+    /// (components are only ever appended, so any change of the set changes one of these).
+    std::size_t hooksCount = 0, ownerHooksCount = 0;
+    std::uint64_t hooksLast = 0, ownerHooksLast = 0;
+    std::uint32_t ownHooks = 0, ownerHooks = 0;
 };
 
 /// A live rigid body in the simulation.
 struct BodyProxy {
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;  // the body's object's
+    Ref<Rigidbody> ref;              // for hits and events
+    Ref<Transform> transformRef;
     std::uint64_t key = 0;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> colliders;  // every collider it owns
     std::vector<ColliderProxy*> solids;     // in compound child order
+    ColliderProxy* single = nullptr;        // the only solid, when there is one
     bool direct = false;                    // its single solid's shape is used as it is
-    Vec3 com{0, 0, 0};                      // centre of mass in the object's frame (metres, rigid)
+    bool hasTriggers = false;  // some of its colliders are triggers with objects of their own
+    Vec3 com{0, 0, 0};         // centre of mass in the object's frame (metres, rigid)
 
     // Accepted state.
     float mass = 1.0f;
@@ -162,7 +173,6 @@ struct BodyProxy {
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     std::uint32_t layerBits = 0;     // layers of its solids
     std::uint32_t collidesWith = 0;  // layers any of its solids collides with
-    std::uint32_t listenHooks = 0;   // event hooks of its solids (refreshed each step)
 
     // Transform sync.
     Vec3 syncedPos{0, 0, 0};
@@ -309,7 +319,6 @@ private:
     void MarkDirty(JointProxy& jp);
     void PollColliders();
     void PollBodies();
-    void SyncPoses();
     void PrepareBodies(float dt);
     void WriteBack();
     void PlaceAttachedTriggers(BodyProxy& bp);
@@ -340,7 +349,7 @@ private:
     void DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits);
     void Dispatch(std::vector<PendingEvent>& events);
     void Deliver(const PendingEvent& e, bool sideA, Phase phase);
-    void RefreshListeners();
+    void UpdateListenHooks(ColliderProxy& cp);
     Vec3 SideVelocity(const ColliderProxy& cp, bool preSolve) const;
     PendingEvent MakeEvent(bool exit, const PairKey& key, const PairState& ps);
 

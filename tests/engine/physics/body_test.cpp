@@ -305,6 +305,32 @@ TEST_F(PhysicsTest, AddingOrRemovingABodyTurnsCollidersDynamicOrStatic) {
     EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.03f);
 }
 
+TEST_F(PhysicsTest, SpawnedCopiesSimulateOnTheirOwnWithJointsRemapped) {
+    Ground();
+    Entity& prefab = Make("pair", Vec3(0, 5, 0));
+    Entity& a = Make("a", Vec3(0.0f), &prefab.transform());
+    a.Add<SphereCollider>().radius = 0.25f;
+    a.Add<Rigidbody>();
+    Entity& b = Make("b", Vec3(1, 0, 0), &prefab.transform());
+    b.Add<SphereCollider>().radius = 0.25f;
+    b.Add<Rigidbody>();
+    b.Add<FixedJoint>().connectedBody = a.Get<Rigidbody>();
+    prefab.SetActive(false);  // a template: nothing of it simulates
+    Steps(2);
+    Entity& copy = world.Spawn(prefab, Vec3(10, 3, 0), math::kIdentity);
+    copy.SetActive(true);
+    Steps(120);
+    Entity& ca = copy.transform().Find("a")->entity();
+    Entity& cb = copy.transform().Find("b")->entity();
+    const auto& joint = *cb.Get<FixedJoint>();
+    EXPECT_EQ(joint.connectedBody.Get(), ca.Get<Rigidbody>());
+    EXPECT_TRUE(joint.IsActive());
+    // The copy fell and landed in one piece; the template did not move.
+    EXPECT_NEAR(ca.transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(glm::length(cb.transform().position() - ca.transform().position()), 1.0f, 0.02f);
+    EXPECT_FLOAT_EQ(a.transform().position().y, 5.0f);
+}
+
 struct CcdCase {
     CollisionDetectionMode mode;
     bool stops;
