@@ -19,20 +19,6 @@ bool DottedTail(std::string_view path, std::string_view name) {
            path[path.size() - name.size() - 1] == '.';
 }
 
-std::string_view TypeWord(ParamType t) {
-    switch (t) {
-        case ParamType::Bool:
-            return "bool";
-        case ParamType::Int:
-            return "int";
-        case ParamType::Float:
-            return "float";
-        case ParamType::Trigger:
-            return "trigger";
-    }
-    return "float";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- StateInfo
@@ -181,8 +167,8 @@ int AnimController::Param(std::string_view name, ParamType type) const {
     const bool boolish = (type == ParamType::Bool || type == ParamType::Trigger) &&
                          (actual == ParamType::Bool || actual == ParamType::Trigger);
     if (actual == type || (boolish && type == ParamType::Bool)) return i;
-    ReportUnknownState("type:'" + std::string(name) + "' is a " + std::string(TypeWord(actual)) +
-                       ", not a " + std::string(TypeWord(type)));
+    ReportUnknownState("type:'" + std::string(name) + "' is a " + std::string(ParamTypeName(actual)) +
+                       ", not a " + std::string(ParamTypeName(type)));
     return -1;
 }
 

@@ -23,20 +23,6 @@ std::string Join(const std::string& prefix, const std::string& name) {
     return prefix.empty() ? name : prefix + "." + name;
 }
 
-std::string_view TypeName(ParamType t) {
-    switch (t) {
-        case ParamType::Bool:
-            return "bool";
-        case ParamType::Int:
-            return "int";
-        case ParamType::Float:
-            return "float";
-        case ParamType::Trigger:
-            return "trigger";
-    }
-    return "float";
-}
-
 class LayerReader {
 public:
     LayerReader(const ControllerAsset& asset, LayerDef& layer, JsonErrors& err)
@@ -127,7 +113,7 @@ private:
         }
         const ParamType t = asset_.parameters[static_cast<std::size_t>(p)].type;
         if (std::find(allowed.begin(), allowed.end(), t) == allowed.end()) {
-            err_.Add(where, "parameter '" + name + "' is a " + std::string(TypeName(t)) +
+            err_.Add(where, "parameter '" + name + "' is a " + std::string(ParamTypeName(t)) +
                                 ", which cannot be used here");
             return -1;
         }
@@ -331,7 +317,7 @@ private:
                 c.mode =
                     key == "equals" ? ConditionDef::Mode::Equals : ConditionDef::Mode::NotEqual;
             } else {
-                return err_.Add(at, "does not suit the " + std::string(TypeName(t)) +
+                return err_.Add(at, "does not suit the " + std::string(ParamTypeName(t)) +
                                         " parameter '" + pname +
                                         "' (bool: is true/false or nothing; trigger: "
                                         "nothing; float: greater/less; int: greater/less/equals/"
@@ -340,7 +326,7 @@ private:
         }
         if (modes == 0 && t != ParamType::Bool && t != ParamType::Trigger)
             return err_.Add(where,
-                            "a " + std::string(TypeName(t)) + " condition needs a comparison");
+                            "a " + std::string(ParamTypeName(t)) + " condition needs a comparison");
         if (modes > 1) return err_.Add(where, "a condition takes one comparison");
         return true;
     }
@@ -498,6 +484,16 @@ bool ReadMask(const Json& j, const std::string& where, LayerDef& layer, JsonErro
 }
 
 }  // namespace
+
+std::string_view ParamTypeName(ParamType type) {
+    switch (type) {
+        case ParamType::Bool: return "bool";
+        case ParamType::Int: return "int";
+        case ParamType::Float: return "float";
+        case ParamType::Trigger: return "trigger";
+    }
+    return "float";
+}
 
 int AnimStringToHash(std::string_view text) {
     std::uint32_t h = 2166136261u;

@@ -61,6 +61,9 @@ namespace ridge {
 /// Kind of an animation parameter.
 enum class ParamType { Bool, Int, Float, Trigger };
 
+/// The word for a parameter type in files and messages ("bool", "int", "float", "trigger").
+std::string_view ParamTypeName(ParamType type);
+
 /// Stable 32-bit hash of a name (FNV-1a), as used for state name hashes.
 int AnimStringToHash(std::string_view text);
 

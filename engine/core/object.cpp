@@ -50,17 +50,9 @@ ObjectId ObjectRegistry::Register(Object* object) {
         t.slots[pending.index].object = object;
         return pending;
     }
-    std::uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
-    }
-    t.slots[index].object = object;
-    ++t.live;
-    return {index, t.slots[index].generation};
+    const ObjectId id = Reserve();
+    t.slots[id.index].object = object;
+    return id;
 }
 
 ObjectId ObjectRegistry::Reserve() {
