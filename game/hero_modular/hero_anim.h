@@ -318,6 +318,23 @@ private:
     void BlendAimLimits(float& progress, float targetCoofi, float targetMin, float targetMax);
     bool ClipEnded(std::string_view clip, float before) const;
 
+    // ---- climbing clips (hero_anim_climb.cpp)
+public:
+    /// A random clip of one climbing group is running (each group has its own flag; the ledge
+    /// and climb groups share climbMotion).
+    bool overhangMotion = false;
+    bool prepareMotion = false;
+    bool preShortMotion = false;
+    bool shortMotion = false;
+
+private:
+    /// Every frame in Climbing: the clip of climbState.
+    void ClimbClips();
+    /// Sets `flag`, cross-fades over 0.1 s to one of `clips` picked uniformly, waits its
+    /// length and clears the flag.
+    Task RandomClimbClip(bool& flag, const std::string_view* clips, int count);
+    // ---- end of climbing clips
+
     // The roll clip chosen by this evade was seen playing (a long frame can carry a once-only
     // clip past its end, where it stops and rewinds).
     bool evadeClipSeen_ = false;

@@ -58,7 +58,7 @@ void HeroAnim::Dispatch() {
             break;
         }
         case MainState::Climbing:
-            // The climbing clips belong to the climbing side.
+            ClimbClips();
             break;
         case MainState::Swimming:
             a->CrossFade("swim_forwards", 0.5f);

@@ -224,7 +224,8 @@ void HeroMotor::PhysicsStep() {
     }
 
     if (!grounded || !canMove) {
-        rb->drag = airDrag;
+        // In water the drag is HeroSwim's.
+        if (!swimm->isSwimming) rb->drag = airDrag;
         return;
     }
 

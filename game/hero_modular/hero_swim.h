@@ -4,19 +4,21 @@
 /// the on-screen pad, diving when the camera looks steeply down; raises doSwimDel every physics
 /// step in water.
 ///
-/// This holds the shared fields (the pad writes plavat, dopredu and dostran), references,
-/// callback and start work (lift vector, root bone, the hidden water-surface effect); swimming
-/// itself joins here as the swimming side.
+/// The pad writes plavat, dopredu and dostran. A rag doll in water floats up; the hero's own
+/// capsule switching off for the rag doll is not leaving the water, and when the rag doll ends
+/// the hero is found in or out of the water afresh.
 
 #include "engine/core/component.h"
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/schedule/task.h"
 #include "game/hero_modular/hero_delegates.h"
 
 namespace ridge {
 
+class Collider;
 class Entity;
 class HeroClimb;
 class HeroMotor;
@@ -28,6 +30,10 @@ class HeroSwim final : public Behaviour {
 public:
     /// Name of the water-surface effect made at start (a prefab).
     static constexpr const char* kSurfaceEffect = "FX_WaterSurf";
+    /// Name of the splash effect spawned on entering the water (a prefab).
+    static constexpr const char* kSplashEffect = "FX_Splash";
+    /// Name of the water volumes' trigger colliders.
+    static constexpr const char* kWaterTrigger = "WaterTrigger";
 
     // ---- tunables
     /// Master switch.
@@ -62,6 +68,8 @@ public:
     float dostran = 0.0f;
     /// The surface ripple that follows the hero (made at start, hidden).
     Ref<Entity> surfSplash;
+    /// Template of the splash made on entering the water (editor; may be empty).
+    Ref<Entity> SplashPrefab;
 
     // ---- references (fetched at start)
     Ref<Transform> hero;
@@ -78,9 +86,28 @@ public:
     /// Every physics step while swimming.
     SwimDelegate doSwimDel;
 
+    /// After a rag doll: in the water when the hero's position lies inside a water volume
+    /// (swimming, no gravity, no ground movement), otherwise out of it (gravity and movement
+    /// back, unless climbing).
+    void SettleAfterRagdoll();
+    /// An angle in degrees rounded to the nearest whole degree, halves to even.
+    static float RoundDegrees(float degrees);
+    /// Target of the dive tilt for a camera at `cameraAngle` degrees from the hero's up.
+    static float DiveTiltTarget(float cameraAngle);
+
     void OnStart() override;
+    void OnFixedStep() override;
+    void OnLateUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     static void Reflect(TypeInfo<HeroSwim>& t);
+
+private:
+    void EnterWater(const Collider& water, bool splash);
+    void LeaveWater();
+    void WaterRagdoll();
+    Task SplashLater(double seconds, const char* effect);
 };
 
 }  // namespace ridge
