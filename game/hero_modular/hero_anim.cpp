@@ -118,6 +118,7 @@ void HeroAnim::Reflect(TypeInfo<HeroAnim>& t) {
         .method("DoLand", &HeroAnim::DoLand)
         .method("Fall", &HeroAnim::Fall)
         .method("kotoulKonec", &HeroAnim::kotoulKonec);
+    ReflectCombat(t);
 }
 
 // ---------------------------------------------------------------- creation and start
@@ -162,8 +163,8 @@ void HeroAnim::OnStart() {
     hSwim->doSwimDel += [this] { DoSwim(); };
     hPhys->doPhysDel += [this](const std::string& s) { DoPhysx(s); };
 
-    // The hero starts holstered, with nothing in the hand. (The weapon side puts the models
-    // on the back before this.)
+    // The hero starts holstered, with nothing in the hand, the models on the back.
+    SetUpWeapons();
     DoSwitchWeapons();
     actionState = ActionState::None;
     evadeState = EvadeState::None;
@@ -201,15 +202,7 @@ void HeroAnim::DoSwim() {
     if (!hMotor->Grounded()) mainState = MainState::Swimming;
 }
 
-void HeroAnim::DoCombat() {
-    // Drawing and holstering belong to the weapon side; with no weapon models there is
-    // nothing to draw.
-}
-
-void HeroAnim::DoSwitchWeapons() {
-    // Changing the model on the back belongs to the weapon side; the motor has already moved
-    // weaponState on.
-}
+// DoCombat and DoSwitchWeapons are the weapon side's (hero_anim_combat.cpp).
 
 void HeroAnim::DoEvade(std::string s) {
     if (s == "W")
@@ -283,7 +276,8 @@ Vec3 HeroAnim::XZVelo() const {
 
 void HeroAnim::OnUpdate() {
     // The weapon side's frame work (pause upkeep, attack button, bow countdown, attack input)
-    // comes first here.
+    // comes first; while the hero froze the game nothing else runs.
+    if (!CombatFrame()) return;
     if (useMotions) Dispatch();
     FallTimer();
 }

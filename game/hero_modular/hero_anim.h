@@ -8,11 +8,14 @@
 /// pitch and a procedural lean and turn). Weapons, attacks, health, pickups and the level end
 /// join through the places marked "weapon side" and "health side" below.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
 #include "engine/reflect/enum_names.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/template.h"
 #include "game/hero_modular/hero_delegates.h"
 
 #include <cstdint>
@@ -28,6 +31,7 @@ class HeroClimb;
 class HeroMotor;
 class HeroPhysic;
 class HeroSwim;
+class Text;
 class Transform;
 class guiskriptZaloha;
 
@@ -259,6 +263,126 @@ public:
     /// Delayed call 0.5 s after a roll: clears kotoul and the turn target.
     void kotoulKonec();
 
+    // ---- weapon side (hero_anim_combat.cpp, hero_anim_actions.cpp) ----
+    /// Swap delays (seconds) of a draw and of a holster, by weapon.
+    static constexpr float kSwordDraw = 0.4f, kSwordHolster = 0.4f;
+    static constexpr float kBowDraw = 0.3f, kBowHolster = 0.5f;
+    static constexpr float kRifleDraw = 0.3f, kRifleHolster = 1.2f;
+    static constexpr float kPistolDraw = 0.5f, kPistolHolster = 0.6f;
+    /// Seconds the bow is drawn before an arrow can leave.
+    static constexpr float kBowDrawTime = 1.33f;
+    /// Seconds a hit volume stays shown after a blow, and the HUD draw buttons stay locked.
+    static constexpr double kBlowSeconds = 1.5;
+    /// Indices into objekty2: sword hit volume, attack button, punch and kick hit volumes.
+    static constexpr int kSwordHitIndex = 5, kAttackButtonIndex = 6, kPunchHitIndex = 10,
+                         kKickHitIndex = 11;
+    /// Touch-controls button that attacks while held.
+    static constexpr std::string_view kAttackButton = "Attack";
+
+    /// Melee weapon and bow on the back, guns holstered, the quiver (shown only with the bow).
+    Ref<Entity> sword_Holster;
+    Ref<Entity> bow_Holster;
+    Ref<Entity> bow_Quiver;
+    Ref<Entity> rifle_Holster;
+    Ref<Entity> pistol_Holster;
+    /// Catalogues of every model, by the shop's item index; the saved loadout picks from them.
+    List<Ref<Entity>> swords_Holster;
+    List<Ref<Entity>> swords_Hand;
+    List<Ref<Entity>> axes_Holster;
+    List<Ref<Entity>> axes_Hand;
+    List<Ref<Entity>> maces_Holster;
+    List<Ref<Entity>> maces_Hand;
+    List<Ref<Entity>> bows_Holster;
+    List<Ref<Entity>> bows_Hand;
+    /// The holster model shown on the back now (null: none).
+    Ref<Entity> lastWeapon;
+    /// Weapon drawn from the HUD: "sword", "bow" or empty.
+    std::string puvodniWeaponState;
+    /// A weapon is drawn through the HUD buttons.
+    bool zbran = false;
+    /// HUD draw buttons are accepted (locked for kBlowSeconds after each use).
+    bool aktivace = true;
+    /// A shuriken throw is under way.
+    bool utok3 = false;
+    /// The touch "Attack" button is down.
+    bool Utokk = false;
+    /// Ordinary arrows, red arrows and their sum.
+    int pocetSipu = 0;
+    int pocetSipuRed = 0;
+    int celkemSipy = 0;
+    /// Kind of the arrow released last: 0 ordinary, 1 red (index into sip).
+    int DruhSipu = 0;
+    /// Shurikens carried.
+    int pocetShurikenu = 0;
+    /// Bow: draw countdown running, release requested, draw sound played.
+    bool odpocet = false;
+    bool vystrel = false;
+    bool zvukLuk = false;
+    /// Bow draw countdown, seconds.
+    float cass2 = kBowDrawTime;
+    /// Toggles on each HUD bow press (the no-arrows notice shows only when it was clear).
+    bool nejsouSip = false;
+    /// The camera zooms in on the drawn bow (mirrors the camera controller's "Zoom").
+    bool zoom = false;
+    /// Arrow templates: [0] ordinary, [1] red.
+    List<Template> sip;
+    /// Where arrows appear.
+    Ref<Transform> bodVznikuSipu;
+    /// Thrown shuriken.
+    Template ShurikenObj;
+    /// Aim target and camera-side spawn point (shurikens leave from it).
+    Ref<Transform> target;
+    Ref<Transform> VznikSipCamera;
+    /// Arrow count "(n)" (yellow, or pink-red while red arrows remain) and shuriken count " (n)".
+    Ref<Text> text;
+    Ref<Text> textShuriken;
+    /// The no-arrows notice.
+    Ref<Entity> nejsouSipyTEXT;
+    /// The aiming cross (the object tagged "CrosHair" when not set).
+    Ref<Entity> CrosHair;
+    /// Sounds: zvuk[2], zvuk[3] sword swings, zvuk[4] the draw; klipy[2] the bow draw. Played on
+    /// the hero's AudioSource when it has one.
+    List<AudioClipPtr> zvuk;
+    List<AudioClipPtr> klipy;
+    /// HUD and hit objects by index (see the k...Index constants).
+    List<Ref<Entity>> objekty2;
+
+    /// Blows: damage of a sword blow (the saved "dmg" at start) and of a punch or kick, in
+    /// health points, and the reach (m) around the striking point ("swordTip", "handR",
+    /// "footR" under the hero) within which objects tagged "Enemy" are hit. A blow strikes
+    /// once, when its clip passes blowMoment (0..1) of its length; each enemy gets "Damage".
+    float swordDamage = 10;
+    float unarmedDamage = 5;
+    float blowReach = 0.5f;
+    float blowMoment = 0.4f;
+
+    /// HUD: draw or holster the melee weapon.
+    void vytahnoutMec();
+    /// HUD: draw or holster the bow.
+    void vytahnoutLuk();
+    /// HUD: throw a shuriken (needs one; not with a gun, not while a throw is under way).
+    void hoditShuriken();
+    /// HUD: a kick / a punch, advancing their two-step combos.
+    void kick();
+    void punch();
+    /// HUD: pull a lever (unarmed, PushButton).
+    void zatahnoutPaku();
+    /// One attack step: the bow draw, or the sword combo advanced at its clip-time windows.
+    void atttack();
+    /// Releases the next arrow (red ones first).
+    void sipp();
+    /// Delayed calls: blow over (sword, punch, kick), HUD buttons free, notice off, zoom off.
+    void AtT();
+    void AtTPunch();
+    void AtTKick();
+    void aktivaceToTrue();
+    void nejsouSipyOFF();
+    void ZoomOff();
+    /// Shuriken spawns: after key T (1 s), from a clip event, after the HUD throw (0.5 s).
+    void zmeniWeaponState();
+    void zmeniWeaponState2();
+    void zmeniWeaponState3();
+
     /// Sword, bow, rifle or pistol in the hand is shown.
     bool IsArmed() const;
     /// Combat when armed, else Normal.
@@ -338,6 +462,50 @@ private:
     // The roll clip chosen by this evade was seen playing (a long frame can carry a once-only
     // clip past its end, where it stops and rewinds).
     bool evadeClipSeen_ = false;
+
+    // ---- weapon side (hero_anim_combat.cpp, hero_anim_actions.cpp) ----
+    static void ReflectCombat(TypeInfo<HeroAnim>& t);
+    /// Start: picks the models from the saved loadout and puts everything away.
+    void SetUpWeapons();
+    /// The first steps of every frame; false stops the frame's work (paused).
+    bool CombatFrame();
+    /// The stance's action keys and clips, after its locomotion.
+    void StanceActions(const Locomotion& l);
+    void UnarmedActions();
+    void SwordActions();
+    void BowActions();
+    void GunActions(bool rifle);
+    /// The bow's aiming view after the spine aim.
+    void BowView();
+    /// DoCombat's preconditions: grounded, not climbing, a weapon, no swap under way.
+    bool CanDrawOrHolster() const;
+    /// The shared part of the two HUD draw buttons after their checks.
+    void HudDrawOrHolster(WeaponState weapon, ActionState draw, bool withNotice);
+    void BowPath();
+    void SpawnShuriken();
+    Task Swap(Ref<Entity> on, Ref<Entity> off, float delay);
+    Task BackSwap(Ref<Entity> on, Ref<Entity> off);
+    Entity* Obj(int index) const;
+    void SetObj(int index, bool shown);
+    void Sound(int index, bool isKlipy);
+    void SetAttackVisible(bool shown);
+    void SetCameraBool(std::string_view name, bool value);
+    Ref<Entity> EmptyObj(bool shown);
+    /// The action clip aC is past its length - 0.1 s; its current time (0 when unknown).
+    bool ActionClipEnded() const;
+    float ActionTime() const;
+    // The Attack button was down in the previous frame.
+    bool attackHeld_ = false;
+    /// Strikes what the current blow meets, once per blow.
+    void DeliverBlows();
+    // The blow already struck: its action and clip.
+    ActionState struckAction_ = ActionState::None;
+    std::string struckClip_;
+    // Striking points (null: in front of the hero's chest).
+    Ref<Transform> swordTip_, punchPoint_, kickPoint_;
+    // Stance before a HUD shuriken throw, restored when the shuriken leaves.
+    MainState throwMainState_ = MainState::Normal;
+    WeaponState throwWeaponState_ = WeaponState::None;
 };
 
 }  // namespace ridge

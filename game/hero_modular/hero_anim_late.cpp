@@ -57,7 +57,8 @@ void HeroAnim::SpineAim() {
         else if (weaponState == WeaponState::Bow)
             BlendAimLimits(Lerp3, 3, -10, 10);
     }
-    // The weapon side switches the bow's aiming view (crosshair, camera zoom) here.
+    // The weapon side switches the bow's aiming view (crosshair, camera zoom).
+    BowView();
 }
 
 void HeroAnim::BlendAimLimits(float& progress, float targetCoofi, float targetMin,

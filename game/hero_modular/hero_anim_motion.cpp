@@ -159,7 +159,8 @@ void HeroAnim::RunLocomotion(const Locomotion& l) {
             }
         }
     }
-    // The weapon side runs the stance's action keys and clips here.
+    // The weapon side runs the stance's action keys and clips.
+    StanceActions(l);
 }
 
 void HeroAnim::JumpClip() {
