@@ -1,0 +1,92 @@
+// Swimming: floating settles at the surface depth with the water's drag, diving by the camera's
+// angle (rounded to whole degrees), the dive tilt, and a rag doll that drifts ashore.
+#include "tests/game/hero_modular/climb_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ridge::hero_test {
+namespace {
+
+constexpr const char* kPool = "hero_modular/climb_pool.json";
+
+TEST(SwimWater, FloatingSettlesAtTheSurfaceDepthWithTheWatersDrag) {
+    ClimbSim s(kPool);
+    s.StepSeconds(10.0);
+    HeroSwim& w = s.swim();
+    ASSERT_TRUE(w.isSwimming);
+    EXPECT_FLOAT_EQ(w.distY, 6.0f);
+    EXPECT_NEAR(w.distY - s.hero().position().y, w.offsetToSurf, 0.03f);
+    EXPECT_LT(std::fabs(s.body().velocity().y), 0.1f);
+    EXPECT_FALSE(s.body().useGravity);
+    EXPECT_FALSE(s.motor().canMove);
+    // The motor runs every step too, and leaves the water's drag alone.
+    EXPECT_FLOAT_EQ(s.body().drag, w.waterDrag);
+    EXPECT_EQ(s.anim().mainState, HeroAnim::MainState::Swimming);
+    ASSERT_TRUE(w.surfSplash);
+    EXPECT_TRUE(w.surfSplash->activeSelf());
+    EXPECT_NEAR(w.surfSplash->transform().position().y, 6.0f, 1e-4f);
+}
+
+TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesHalvesToEven) {
+    EXPECT_EQ(HeroSwim::RoundDegrees(140.5f), 140.0f);
+    EXPECT_EQ(HeroSwim::RoundDegrees(141.5f), 142.0f);
+    EXPECT_EQ(HeroSwim::RoundDegrees(150.5f), 150.0f);
+    EXPECT_EQ(HeroSwim::RoundDegrees(140.6f), 141.0f);
+    // The tilt target jumps from just under 60° to 140° at a camera angle of 150°.
+    EXPECT_NEAR(HeroSwim::DiveTiltTarget(149.9f), 59.9f, 1e-4f);
+    EXPECT_EQ(HeroSwim::DiveTiltTarget(150.0f), 140.0f);
+}
+
+TEST(SwimWater, LookingDownPast140DegreesDivesAndTiltsTheBody) {
+    struct Case {
+        float pitch;  // camera angle from the hero's up is 90 + pitch
+        bool dives;
+    };
+    for (const Case c : {Case{49, false}, Case{51, true}, Case{61, true}}) {
+        SCOPED_TRACE(c.pitch);
+        ClimbSim s(kPool);
+        s.StepSeconds(8.0);
+        const float floating = s.hero().position().y;
+        s.swim().cam->SetRotation(math::FromEuler(Vec3(c.pitch, 0, 0)));
+        s.swim().plavat = true;  // a pad button held, no direction
+        s.StepSeconds(1.5);
+        const float sunk = floating - s.hero().position().y;
+        if (c.dives) {
+            EXPECT_GT(sunk, 0.3f);
+            EXPECT_NEAR(s.swim().diveVec.y, -2.8f, 1e-4f);
+        } else {
+            EXPECT_LT(std::fabs(sunk), 0.05f);
+            EXPECT_EQ(s.swim().diveVec.y, 0.0f);
+        }
+        // The dive tilt turns the root bone about the hero's right axis after animation.
+        const float tilt = math::Angle(s.swim().rootB->up(), s.hero().up());
+        if (s.swim().curAngle > 5.0f)
+            EXPECT_NEAR(tilt, s.swim().curAngle, 0.5f);
+        else
+            EXPECT_LT(tilt, 0.5f);
+    }
+}
+
+TEST(SwimWater, ARagdollThatDriftsAshoreGetsItsGravityBack) {
+    ClimbSim s(kPool);
+    s.StepSeconds(4.0);
+    ASSERT_TRUE(s.swim().isSwimming);
+    s.phys().start = true;
+    s.Step(2);
+    ASSERT_TRUE(s.phys().isRagdoll);
+    EXPECT_TRUE(s.swim().isSwimming);  // the capsule switched off is not leaving the water
+    s.Step(30);
+    // The limp body is carried ashore (the bones follow the hero's object).
+    s.body().SetPosition(Vec3(20, 0.3f, 0));
+    ASSERT_TRUE(s.sim().StepUntil([&] { return s.PhysCount("End") > 0; }, 900));
+    EXPECT_FALSE(s.swim().isSwimming);
+    EXPECT_TRUE(s.body().useGravity);
+    EXPECT_TRUE(s.motor().canMove);
+    s.StepSeconds(1.0);
+    EXPECT_TRUE(s.motor().Grounded());
+}
+
+}  // namespace
+}  // namespace ridge::hero_test
