@@ -3,7 +3,7 @@
 //    500 crates falling into piles on a slab) plus 1000 downward raycasts, through the
 //    physics layer (a World frame: forces, drag, transform sync, events, queries with masks)
 //    versus the same scene written directly against Bullet (poses copied to an array, rays
-//    with Bullet's closest-hit callback);
+//    with Bullet's closest-hit callback and the same ray-test flags);
 //  - BM_PhysicsOverhead runs the two scenes side by side, step for step, and reports the
 //    layer's time over Bullet's as `ratio`.
 // Both scenes use the same shapes, masses, friction (0.6 per contact), gravity, sleep limits
@@ -15,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_types.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -32,6 +33,8 @@ constexpr int kRays = 1000;
 constexpr int kStepsPerScene = 150;
 constexpr float kDt = 0.02f;
 constexpr float kRayTop = 25.0f, kRayLength = 50.0f;
+/// The ray test flags the layer uses.
+constexpr unsigned kRayFlags = btTriangleRaycastCallback::kF_FilterBackfaces;
 
 /// Where body i starts: columns of 10 on a 10 x 10 grid, slightly staggered.
 Vec3 StartOf(int i) {
@@ -146,6 +149,7 @@ public:
         for (const Vec3& o : origins) {
             const btVector3 from(o.x, o.y, o.z), to(o.x, o.y - kRayLength, o.z);
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_flags = kRayFlags;
             world_.rayTest(from, to, cb);
             if (cb.hasHit()) {
                 sum_ += static_cast<float>(cb.m_closestHitFraction * kRayLength +

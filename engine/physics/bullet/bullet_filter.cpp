@@ -184,7 +184,8 @@ void PhysicsWorld::AddObject(btCollisionObject& obj) {
     if (obj.getUserIndex() == kObjectBody) {
         const auto* bp = static_cast<const BodyProxy*>(obj.getUserPointer());
         layers = bp->layerBits;
-        flags = kFilterBody | (bp->kinematic ? 0 : kFilterDynamic);
+        flags = kFilterBody | (bp->kinematic ? 0 : kFilterDynamic) |
+                (bp->solids.size() > 1 ? kFilterCompound : 0);
     } else {
         const auto* cp = static_cast<const ColliderProxy*>(obj.getUserPointer());
         layers = 1u << cp->layer;

@@ -14,14 +14,14 @@ namespace ridge::physics_detail {
 namespace {
 
 constexpr float kMinRadius = 1e-4f;
+/// Ray hits this close to the start (metres) are checked against the start lying inside.
+constexpr float kInsideSlop = 1e-3f;
 
 /// Object-level part of a query's filter: the object's layers (none for a body without
-/// solids) from its proxy, and whether it is a trigger.
-bool ObjectPasses(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggers triggers) {
-    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask.bits) == 0) return false;
-    if (triggers == QueryTriggers::Collide) return true;
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return (obj->getUserIndex3() & kFilterTrigger) == 0;
+/// solids), from its proxy alone. Triggers are told apart once something is hit, so the walk
+/// through the broadphase touches nothing but the proxies.
+bool ObjectPasses(const btBroadphaseProxy* proxy, LayerMask mask) {
+    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask.bits) != 0;
 }
 
 /// Collider-level part: the collider's own layer and trigger flag.
@@ -41,7 +41,7 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const btCollisionObject& p, LayerMask m, QueryTriggers t)
         : probe(p), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (!stopAtFirst || found.empty()) && ObjectPasses(proxy, mask, triggers);
+        return (!stopAtFirst || found.empty()) && ObjectPasses(proxy, mask);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -99,41 +99,54 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 
     struct Collector final : btCollisionWorld::RayResultCallback {
         struct Found {
-            const ColliderProxy* cp;
+            const btCollisionObject* object;
+            int part;
+            const ColliderProxy* cp;  // null until needed (Resolve)
             btScalar fraction;
             btVector3 normal;
-            int triangle;
         };
         const PhysicsWorld* world = nullptr;
         LayerMask mask;
         QueryTriggers triggers = QueryTriggers::Ignore;
         btVector3 from;
+        btScalar insideFraction = 0;          // hits this close to the start are checked
         std::vector<Found>* every = nullptr;  // RaycastAll: every hit, several per collider
-        Found best{nullptr, 1, btVector3(0, 0, 0), -1};
+        Found best{nullptr, -1, nullptr, 1, btVector3(0, 0, 0)};
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return ObjectPasses(proxy, mask, triggers);
+            return ObjectPasses(proxy, mask);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            const btCollisionObject* obj = r.m_collisionObject;
             const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            const ColliderProxy* cp = world->Resolve(r.m_collisionObject, part);
-            if (!cp || !ColliderPasses(*cp, mask, triggers)) return m_closestHitFraction;
-            // A ray never reports the collider it starts in.
-            if (world->Contains(*cp, from)) return m_closestHitFraction;
-            const btVector3 normal =
-                normalInWorld
-                    ? r.m_hitNormalLocal
-                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            const int tri = IsPrimitive(cp->shape.kind) ? -1 : part;
-            const Found f{cp, r.m_hitFraction, normal, tri};
+            const ColliderProxy* cp = nullptr;
+            // The object-level filter settled the layers, except for the children of compound
+            // bodies, which may differ.
+            const int flags = obj->getUserIndex3();
+            if (flags & kFilterCompound) {
+                cp = world->Resolve(obj, part);
+                if (!cp || !ColliderPasses(*cp, mask, triggers)) return m_closestHitFraction;
+            } else if ((flags & kFilterTrigger) && triggers == QueryTriggers::Ignore) {
+                return m_closestHitFraction;
+            }
+            // A ray never reports the collider it starts in. Rays starting inside a solid shape
+            // find no hit in it but one right at the start, so only those are looked at.
+            if (r.m_hitFraction <= insideFraction) {
+                if (!cp) cp = world->Resolve(obj, part);
+                if (!cp || world->Contains(*cp, from)) return m_closestHitFraction;
+            }
+            const btVector3 normal = normalInWorld
+                                         ? r.m_hitNormalLocal
+                                         : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const Found f{obj, part, cp, r.m_hitFraction, normal};
             if (every) {
                 every->push_back(f);
                 return m_closestHitFraction;
             }
-            if (f.fraction < best.fraction || !best.cp) {
+            if (!best.object || f.fraction < best.fraction) {
                 best = f;
                 m_closestHitFraction = f.fraction;
-                m_collisionObject = r.m_collisionObject;
+                m_collisionObject = obj;
             }
             return f.fraction;
         }
@@ -143,18 +156,23 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     c.mask = mask;
     c.triggers = triggers;
     c.from = ToBt(origin);
+    c.insideFraction = kInsideSlop / reach;
     std::vector<Collector::Found> every;
     if (all) c.every = &every;
+    // Back faces of meshes and heightfields are never hit. (Bullet's GJK ray cast would also
+    // find surfaces within a millimetre of the start, but costs twice as much among piles.)
     c.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     const btVector3 to = ToBt(origin + dir * reach);
     dynamics_->rayTest(c.from, to, c);
 
-    auto fill = [&](const Collector::Found& f, RaycastHit& h) {
+    auto fill = [&](const Collector::Found& f, const ColliderProxy& cp, RaycastHit& h) {
         h.distance = static_cast<float>(f.fraction) * reach;
         h.point = origin + dir * h.distance;
-        h.normal = math::Normalized(ToVec(f.normal));
-        h.triangleIndex = f.triangle;
-        FillHit(*f.cp, h);
+        const Vec3 n = ToVec(f.normal);
+        const float nl = glm::length(n);
+        h.normal = nl > 0 ? n / nl : Vec3(0.0f);
+        h.triangleIndex = IsPrimitive(cp.shape.kind) ? -1 : f.part;
+        FillHit(cp, h);
     };
     if (all) {
         // One hit per collider, its nearest; nearest first.
@@ -165,15 +183,18 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         all->clear();
         std::unordered_set<const ColliderProxy*> seen;
         for (const Collector::Found& f : every) {
-            if (!seen.insert(f.cp).second) continue;
+            const ColliderProxy* cp = f.cp ? f.cp : Resolve(f.object, f.part);
+            if (!cp || !seen.insert(cp).second) continue;
             RaycastHit h;
-            fill(f, h);
+            fill(f, *cp, h);
             all->push_back(h);
         }
         return !all->empty();
     }
-    if (!c.best.cp) return false;
-    if (hit) fill(c.best, *hit);
+    if (!c.best.object) return false;
+    const ColliderProxy* cp = c.best.cp ? c.best.cp : Resolve(c.best.object, c.best.part);
+    if (!cp) return false;
+    if (hit) fill(c.best, *cp, *hit);
     return true;
 }
 
@@ -225,7 +246,7 @@ bool PhysicsWorld::SphereCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, fl
         int triangle = -1;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return ObjectPasses(proxy, mask, triggers);
+            return ObjectPasses(proxy, mask);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                                  bool normalInWorld) override {

@@ -61,9 +61,10 @@ enum ObjectKind : int { kObjectBody = 1, kObjectCollider = 2 };
 /// group-and-mask test, which continuous collision uses, follows the collision matrix), and its
 /// user index 3 these flags.
 enum FilterFlag : int {
-    kFilterTrigger = 1,  // a trigger collider
-    kFilterBody = 2,     // a body or a collider that belongs to one
-    kFilterDynamic = 4,  // ... and that body is dynamic
+    kFilterTrigger = 1,   // a trigger collider
+    kFilterBody = 2,      // a body or a collider that belongs to one
+    kFilterDynamic = 4,   // ... and that body is dynamic
+    kFilterCompound = 8,  // a body whose solids may differ in layer or trigger flag
 };
 
 /// Surfaces with the default material touch with their values combined natively by Bullet (which

@@ -3,6 +3,7 @@
 #include "physics_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace ridge::test {
@@ -153,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                   kIgnore,
                   {"back"},
                   9},
+        QueryCase{"ray from the face of the wall",
+                  Kind::Ray,
+                  Vec3(0, 0, 9),
+                  kZ,
+                  kFar,
+                  kDefault,
+                  kIgnore,
+                  {"back"},
+                  10},
         QueryCase{"ray from inside a trigger",
                   Kind::Ray,
                   Vec3(0, 0, 5),
@@ -542,6 +552,86 @@ INSTANTIATE_TEST_SUITE_P(Points, Heightfields,
                          ::testing::Values(HeightCase{0.5f, 0.5f}, HeightCase{1.5f, 1.0f},
                                            HeightCase{3.0f, 1.0f}, HeightCase{3.5f, 3.5f},
                                            HeightCase{1.0f, 3.9f}));
+
+}  // namespace
+}  // namespace ridge::test
+
+namespace ridge::test {
+namespace {
+
+struct InsideCase {
+    const char* name;
+    std::function<void(Entity&)> build;
+};
+
+class RaysFromInside : public PhysicsTest, public ::testing::WithParamInterface<InsideCase> {};
+
+// Whatever the shape and the direction, a ray starting inside a collider does not report it.
+TEST_P(RaysFromInside, NeverReportTheColliderTheyStartIn) {
+    Entity& e = Make("shape", Vec3(3, 2, 1));
+    e.transform().SetRotation(math::FromEuler(Vec3(20, 35, 10)));
+    GetParam().build(e);
+    Steps(1);
+    const Vec3 start = e.transform().position() + Vec3(0.05f, -0.03f, 0.02f);
+    int checked = 0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                RaycastHit hit;
+                EXPECT_FALSE(physics->Raycast(start, Vec3(x, y, z), hit, 10,
+                                              LayerMask::Everything(), QueryTriggers::Collide))
+                    << x << " " << y << " " << z << " hit at " << hit.distance;
+                EXPECT_TRUE(physics
+                                ->RaycastAll(start, Vec3(x, y, z), 10, LayerMask::Everything(),
+                                             QueryTriggers::Collide)
+                                .empty());
+                ++checked;
+            }
+    EXPECT_EQ(checked, 26);
+    // From outside, the same collider is hit.
+    EXPECT_TRUE(physics->Raycast(start + Vec3(0, 20, 0), -math::kUp, 30, LayerMask::Everything(),
+                                 QueryTriggers::Collide));
+}
+
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RaysFromInside,
+    ::testing::Values(InsideCase{"box",
+                                 [](Entity& e) { e.Add<BoxCollider>().size = Vec3(2, 1, 3); }},
+                      InsideCase{"sphere", [](Entity& e) { e.Add<SphereCollider>().radius = 1; }},
+                      InsideCase{"capsule",
+                                 [](Entity& e) {
+                                     auto& c = e.Add<CapsuleCollider>();
+                                     c.radius = 0.5f;
+                                     c.height = 3;
+                                     c.direction = 2;
+                                 }},
+                      InsideCase{"trigger box",
+                                 [](Entity& e) {
+                                     auto& b = e.Add<BoxCollider>();
+                                     b.isTrigger = true;
+                                 }},
+                      InsideCase{"body box",
+                                 [](Entity& e) {
+                                     e.Add<BoxCollider>().center = Vec3(0.1f, 0, 0);
+                                     e.Add<Rigidbody>().isKinematic = true;
+                                 }},
+                      InsideCase{"compound child",
+                                 [](Entity& e) {
+                                     e.Add<Rigidbody>().isKinematic = true;
+                                     e.Add<SphereCollider>().radius = 0.6f;
+                                     Entity& child = e.world().CreateEntity("arm", &e.transform());
+                                     child.transform().SetLocalPosition(Vec3(3, 0, 0));
+                                     child.Add<BoxCollider>();
+                                 }}),
+    [](const ::testing::TestParamInfo<InsideCase>& p) {
+        std::string s = p.param.name;
+        for (char& ch : s)
+            if (ch == ' ') ch = '_';
+        return s;
+    });
 
 }  // namespace
 }  // namespace ridge::test
