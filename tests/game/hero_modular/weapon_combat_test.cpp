@@ -2,6 +2,7 @@
 // and holstering (and refusing to), the weapon on the back, the sword combo's timing windows,
 // attacks refused while a direction button is held, the bow's draw-hold-release cycle with red
 // arrows first, punches, kicks and shurikens.
+#include "engine/input/input_script.h"
 #include "engine/input/touch_controls.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/type_registry.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -421,6 +423,7 @@ TEST(HeroWeaponBow, NoArrowNoticeOnEveryOtherPress) {
     Store store;
     auto h = Standing();
     HeroAnim& a = h->anim();
+    a.pocetSipu = a.pocetSipuRed = a.celkemSipy = 0;
     std::vector<bool> seen;
     for (int i = 0; i < 4; ++i) {
         a.vytahnoutLuk();
@@ -497,6 +500,7 @@ TEST(HeroWeaponShuriken, KeyTNeedsAShurikenAndUsesOneUp) {
     Store store;
     auto h = Standing();
     HeroAnim& a = h->anim();
+    a.pocetShurikenu = 0;
     a.weaponState = WeaponState::Unarmed;
     const auto pressT = [&] {
         h->KeyDown(Key::T);
@@ -519,6 +523,67 @@ TEST(HeroWeaponShuriken, KeyTNeedsAShurikenAndUsesOneUp) {
     h->StepSeconds(1.1);
     EXPECT_EQ(CopiesOf(*h, "Shuriken"), 1);
     EXPECT_EQ(a.textShuriken->text, " (1)");
+}
+
+TEST(HeroWeaponHud, ButtonsBoundInTheSceneDrawThrowAndPull) {
+    Store store;
+    auto h = Standing();
+    HeroAnim& a = h->anim();
+    ASSERT_EQ(a.celkemSipy, 4) << "the scene's 3 + 1 arrows are counted at start";
+    EXPECT_EQ(a.text->text, "(4)");
+    const auto tap = [&](const char* button) {
+        h->Touch(button, true);
+        h->Step(2);
+        h->Touch(button, false);
+        h->Step(2);
+    };
+    tap("Sword");
+    h->StepSeconds(1.6);
+    EXPECT_TRUE(Shown(a.sword_Hand));
+    EXPECT_EQ(a.mainState, MainState::Combat);
+    tap("Star");
+    h->StepSeconds(0.6);
+    EXPECT_EQ(a.pocetShurikenu, 1);
+    EXPECT_EQ(CopiesOf(*h, "Shuriken"), 1);
+    EXPECT_EQ(a.weaponState, WeaponState::Sword);
+    tap("Sword");  // holster
+    h->StepSeconds(1.6);
+    EXPECT_FALSE(Shown(a.sword_Hand));
+    EXPECT_EQ(a.mainState, MainState::Normal);
+    tap("Lever");
+    EXPECT_EQ(a.actionState, ActionState::PushButton);
+    EXPECT_EQ(h->Chosen(), "push_button");
+}
+
+TEST(HeroWeaponHud, TheWeaponsInputScriptPlaysThroughEveryWeapon) {
+    Store store;
+    HeroSim h(kArena);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(
+        std::filesystem::path(RIDGE_TEST_CONTENT_DIR) / "input" / "scripts" / "weapons_test.txt",
+        &error))
+        << error;
+    h.input().PlayScript(std::move(script));
+    const HeroAnim& a = h.anim();
+    bool swung3 = false, bowDrawn = false, lever = false;
+    for (int frame = 0; frame < 1400; ++frame) {
+        h.Step(1);
+        swung3 = swung3 || a.actionState == ActionState::Attack_L3;
+        bowDrawn = bowDrawn || Shown(a.bow_Hand);
+        lever = lever || h.Chosen() == "push_button";
+    }
+    EXPECT_TRUE(swung3) << "the held Attack button ran the combo to its third swing";
+    EXPECT_GE(h.sim().Get<DamageProbe>("Dummy").taken.size(), 3u);
+    EXPECT_EQ(CopiesOf(h, "Shuriken"), 1);
+    EXPECT_EQ(a.pocetShurikenu, 1);
+    EXPECT_TRUE(bowDrawn);
+    EXPECT_EQ(CopiesOf(h, "RedArrow"), 1);
+    EXPECT_EQ(CopiesOf(h, "Arrow"), 1);
+    EXPECT_EQ(a.celkemSipy, 2);
+    EXPECT_FALSE(Shown(a.bow_Hand)) << "holstered at the end";
+    EXPECT_TRUE(lever) << "and pulling a lever";
+    EXPECT_TRUE(h.sim().Errors().empty());
 }
 
 }  // namespace
