@@ -436,6 +436,47 @@ TEST(HeroWeaponBow, NoArrowNoticeOnEveryOtherPress) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
 }
 
+// ---------------------------------------------------------------- guns
+
+TEST(HeroWeaponGuns, FireShootsStandingStillAndRReloads) {
+    struct GunCase {
+        WeaponState weapon;
+        ActionState shoot, reload;
+        const char* shootClip;
+        const char* reloadClip;
+    };
+    const std::vector<GunCase> table = {
+        {WeaponState::Rifle, ActionState::ShootRifle, ActionState::ReloadRifle, "rifle_shoot",
+         "rifle_reload"},
+        {WeaponState::Pistol, ActionState::ShootPistol, ActionState::ReloadPistol, "pistol_shoot",
+         "pistol_reload"},
+    };
+    Store store;
+    for (const GunCase& c : table) {
+        auto h = Standing();
+        HeroAnim& a = h->anim();
+        std::vector<float> hints;
+        a.doSpeedDel += [&](const float& f) { hints.push_back(f); };
+        a.mainState = MainState::Combat;
+        a.weaponState = c.weapon;
+        h->KeyDown(Key::LeftCtrl);  // "Fire1"
+        h->Step(3);
+        EXPECT_EQ(a.actionState, c.shoot);
+        EXPECT_EQ(h->Chosen(), c.shootClip);
+        ASSERT_FALSE(hints.empty());
+        EXPECT_FLOAT_EQ(hints.back(), 0.0f) << "the hero stands still while shooting";
+        h->KeyUp(Key::LeftCtrl);
+        h->StepSeconds(1.0);
+        EXPECT_EQ(a.actionState, ActionState::None) << "the shot clip ran out";
+        h->KeyDown(Key::R);
+        h->Step(1);
+        h->KeyUp(Key::R);
+        h->Step(2);
+        EXPECT_EQ(a.actionState, c.reload);
+        EXPECT_EQ(h->Chosen(), c.reloadClip);
+    }
+}
+
 // ---------------------------------------------------------------- punches, kicks, shurikens
 
 TEST(HeroWeaponUnarmed, PunchAndKickCombosAndTheDrawnWeaponComesBack) {
