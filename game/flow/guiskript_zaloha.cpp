@@ -60,6 +60,7 @@ void guiskriptZaloha::Reflect(TypeInfo<guiskriptZaloha>& t) {
         .method("pull2", &guiskriptZaloha::pull2)
         .method("skokZacatek", &guiskriptZaloha::skokZacatek)
         .method("skokKonec", &guiskriptZaloha::skokKonec);
+    ReflectLevel(t);
 }
 
 void guiskriptZaloha::OnStart() {
@@ -67,6 +68,7 @@ void guiskriptZaloha::OnStart() {
     if (!player) {
         Log::Error("guiskriptZaloha on '{}': no object tagged \"Player\" (the hero) in the scene",
                    entity().name);
+        LevelStart();
         return;
     }
     heroanim = player->Get<HeroAnim>();
@@ -76,12 +78,14 @@ void guiskriptZaloha::OnStart() {
         Log::Error("guiskriptZaloha on '{}': the hero '{}' lacks {}{}{}", entity().name,
                    player->name, heroanim ? "" : "HeroAnim ", swim ? "" : "HeroSwim ",
                    motor ? "" : "HeroMotor");
+    LevelStart();
 }
 
 void guiskriptZaloha::OnUpdate() {
     PadButtonStep();
     // The rest of the level controller's frame work (pause key, shuriken button, level timer)
     // runs here, between the pad's two steps.
+    LevelFrame();
     RebuildAxes();
 }
 
@@ -148,11 +152,11 @@ void guiskriptZaloha::Stop() {
     RRright2();
 }
 
-void guiskriptZaloha::Hold(bool& held, bool on) {
-    if (held == on) return;
-    held = on;
+void guiskriptZaloha::Hold(bool& held, bool down) {
+    if (held == down) return;
+    held = down;
     int& count = heroanim->counterr;
-    count = std::max(0, count + (on ? 1 : -1));
+    count = std::max(0, count + (down ? 1 : -1));
 }
 
 // ---- main pad: each press also reaches the double-tap evade and the swimming input

@@ -119,6 +119,7 @@ void HeroAnim::Reflect(TypeInfo<HeroAnim>& t) {
         .method("Fall", &HeroAnim::Fall)
         .method("kotoulKonec", &HeroAnim::kotoulKonec);
     ReflectCombat(t);
+    ReflectHealth(t);
 }
 
 // ---------------------------------------------------------------- creation and start
@@ -173,6 +174,7 @@ void HeroAnim::OnStart() {
     mainState = MainState::Normal;
     weaponState = WeaponState::None;
     actionState = ActionState::None;
+    StartHealth();
 }
 
 // ---------------------------------------------------------------- callback handlers

@@ -21,11 +21,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ridge {
 
 class Camera;
 class ClipPlayer;
+class Collider;
 class Entity;
 class HeroClimb;
 class HeroMotor;
@@ -398,6 +400,67 @@ public:
 
     static void Reflect(TypeInfo<HeroAnim>& t);
 
+    // ---- health side: pickups, hazards, damage, death, safe zones, level end ----
+    // (hero_anim_health.cpp)
+
+    /// Star icons on the result panel (objekty2[2] .. objekty2[4]); more stars show no more.
+    static constexpr int kStarIcons = 3;
+    /// Damage above which a hit throws the hero into the rag doll.
+    static constexpr float kRagdollDamage = 45.0f;
+    /// Damage of a deadly volume (any name starting with "DEAD TRIGGER").
+    static constexpr float kDeadlyDamage = 2000.0f;
+    /// Seconds a safe zone keeps protecting after the hero leaves it.
+    static constexpr double kSafeAfterLeaving = 3.0;
+    /// Damage of an enemy arrow (tag "ArrowEnemy"): the enemies' arrow flight does not carry
+    /// its own damage yet.
+    static constexpr float kEnemyArrowDamage = 20.0f;
+    /// The level number in a scene name: N for the first N of 1..20 with the name starting
+    /// with N and "_" ("1_Home" 1, "10_Cave" 10); 0 when none ("0_Combat tutorial").
+    static int LevelNumberOfScene(std::string_view sceneName);
+
+    /// Health points (no upper cap; 0 once dead).
+    int zivoty = 100;
+    /// Gold and stars collected in this run.
+    int Gold = 0;
+    int counter = 0;
+    /// Safe zones ("dontdie") the hero stands in now.
+    int safeZonesInside = 0;
+    /// Health read-out on the HUD.
+    Ref<Text> zivotyy;
+    /// Gold read-out on the result panel ("Gold earned: N").
+    Ref<Text> GoldText;
+    /// Pickup notices: [0] gold, [1] food; each with a Text (and a ClipPlayer) below it.
+    List<Ref<Entity>> TakeText;
+    /// Hit effect shown for 1 s per hit (its AudioSource plays the hit sound).
+    Ref<Entity> BloodDead;
+    // Shared with the weapon side: zvuk [0] star, [1] hint, [5] death; klipy [0] ammunition,
+    // [1] trap arrow; objekty2 [0] death panel, [1] result panel, [2]..[4] star icons, [7], [8]
+    // controls hidden at the end, [9] the jump-down hint.
+    /// The level end was evaluated (the result shows once).
+    bool levelEnded = false;
+
+    /// Damage in health points; truncated to whole points.
+    void utok(float dmg);
+    /// Dead: health 0, rag doll requested, out of play.
+    void deadState();
+    /// The level end: result panel, evaluation and save, game frozen 2 s later.
+    void KonecLevelu();
+    /// Saves the run's stars and time for this scene's level by the level-end rule.
+    void Vyhodnoceni();
+    /// Delayed calls: hide the pickup notice, the jump-down hint, end the trap-arrow fall,
+    /// end a safe zone's protection, hide the hit effect, show the death panel, freeze.
+    void TakeTextOff();
+    void vypniSkokLabel();
+    void sipkaBack();
+    void BezSena();
+    void BloodOff();
+    void pausee();
+    void pauseed();
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    static void ReflectHealth(TypeInfo<HeroAnim>& t);
+
     /// One row of the locomotion table: the clips and fades of a stance.
     struct Locomotion {
         /// Stop clip and its fade; empty: the stance has none.
@@ -462,6 +525,13 @@ private:
     // The roll clip chosen by this evade was seen playing (a long frame can carry a once-only
     // clip past its end, where it stops and rewinds).
     bool evadeClipSeen_ = false;
+
+    // ---- health side
+    void StartHealth();
+    void PlaySound(const List<AudioClipPtr>& list, int i);
+    void ShowHealth();
+    // Pickups and stars already counted (an item met twice before it goes counts once).
+    std::vector<Ref<Entity>> collected_;
 
     // ---- weapon side (hero_anim_combat.cpp, hero_anim_actions.cpp) ----
     static void ReflectCombat(TypeInfo<HeroAnim>& t);

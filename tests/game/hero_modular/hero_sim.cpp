@@ -4,6 +4,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
+#include "game/world/world_types.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ void UseHeroModules(SimWorld& sim) {
     RegisterEngineTypes();
     RegisterHeroModularTypes();
     RegisterFlowTypes();
+    RegisterWorldTypes();
     InstallEngine(sim.world(), {.headless = true});
 }
 
