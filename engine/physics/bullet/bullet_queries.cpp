@@ -4,6 +4,7 @@
 #include "engine/physics/bullet/bullet_callbacks.h"
 #include "engine/physics/bullet/bullet_world.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -28,6 +29,49 @@ bool ObjectPasses(const btBroadphaseProxy* proxy, LayerMask mask) {
 bool ColliderPasses(const ColliderProxy& cp, LayerMask mask, QueryTriggers triggers) {
     if (!mask.Contains(cp.layer)) return false;
     return !(cp.isTrigger && triggers == QueryTriggers::Ignore);
+}
+
+/// Exact entry of the segment from→to into a box object (slab test in the box's frame). Bullet's
+/// convex ray cast drifts by centimetres on boxes tens of metres wide, which a character's ground
+/// ray cannot afford; boxes are level grounds and walls, so they get the exact answer. Returns
+/// false when the segment starts inside or misses (Bullet's own result then stands).
+bool ExactBoxEntry(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
+                   btScalar& fraction, btVector3& worldNormal) {
+    const btCollisionShape* shape = obj.getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform inv = obj.getWorldTransform().inverse();
+    const btVector3 a = inv * from;
+    const btVector3 d = inv * to - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i];
+        btScalar t1 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;  // entering through the -i face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    fraction = enter;
+    worldNormal = obj.getWorldTransform().getBasis() * n;
+    return true;
 }
 
 bool RefuseNonFinite(const char* query, bool finite) {
@@ -109,6 +153,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         LayerMask mask;
         QueryTriggers triggers = QueryTriggers::Ignore;
         btVector3 from;
+        btVector3 to;
         btScalar insideFraction = 0;          // hits this close to the start are checked
         std::vector<Found>* every = nullptr;  // RaycastAll: every hit, several per collider
         Found best{nullptr, -1, nullptr, 1, btVector3(0, 0, 0)};
@@ -135,10 +180,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
                 if (!cp) cp = world->Resolve(obj, part);
                 if (!cp || world->Contains(*cp, from)) return m_closestHitFraction;
             }
-            const btVector3 normal = normalInWorld
-                                         ? r.m_hitNormalLocal
-                                         : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            const Found f{obj, part, cp, r.m_hitFraction, normal};
+            btVector3 normal = normalInWorld
+                                   ? r.m_hitNormalLocal
+                                   : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btScalar fraction = r.m_hitFraction;
+            ExactBoxEntry(*obj, from, to, fraction, normal);
+            const Found f{obj, part, cp, fraction, normal};
             if (every) {
                 every->push_back(f);
                 return m_closestHitFraction;
@@ -156,14 +203,14 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     c.mask = mask;
     c.triggers = triggers;
     c.from = ToBt(origin);
+    c.to = ToBt(origin + dir * reach);
     c.insideFraction = kInsideSlop / reach;
     std::vector<Collector::Found> every;
     if (all) c.every = &every;
     // Back faces of meshes and heightfields are never hit. (Bullet's GJK ray cast would also
     // find surfaces within a millimetre of the start, but costs twice as much among piles.)
     c.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    const btVector3 to = ToBt(origin + dir * reach);
-    dynamics_->rayTest(c.from, to, c);
+    dynamics_->rayTest(c.from, c.to, c);
 
     auto fill = [&](const Collector::Found& f, const ColliderProxy& cp, RaycastHit& h) {
         h.distance = static_cast<float>(f.fraction) * reach;

@@ -450,6 +450,22 @@ TEST_F(PhysicsTest, HitsReportTheColliderItsBodyAndTheBodysTransform) {
     EXPECT_EQ(hit.transform.Get(), &crate.transform());
 }
 
+TEST_F(PhysicsTest, RaysOntoLargeBoxesMeasureTheTrueDistance) {
+    // Level grounds are big boxes; a character's ground ray starts a few centimetres above them.
+    for (float size : {1.0f, 20.0f, 140.0f, 400.0f}) {
+        Entity& ground = StaticBox("ground", Vec3(0, -0.5f, 0), Vec3(size, 1, size));
+        Steps(1);
+        for (float x : {0.0f, 0.13f * size / 2, -0.37f * size / 2, 0.49f * size}) {
+            RaycastHit hit;
+            ASSERT_TRUE(physics->Raycast(Vec3(x, 0.1f, -x / 3), -math::kUp, hit, 1.0f))
+                << "size " << size << " x " << x;
+            EXPECT_NEAR(hit.distance, 0.1f, 1e-3f) << "size " << size << " x " << x;
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+        }
+        world.DestroyImmediate(ground);
+    }
+}
+
 TEST_F(PhysicsTest, QueriesRefuseNonFiniteInputAndFindNothingForZeroDirections) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     StaticBox("wall", Vec3(0, 0, 10), Vec3(2, 2, 2));
