@@ -1,6 +1,7 @@
 // Landing classes by impact speed, the rag doll and standing up on the right side exactly once,
 // a rag doll during each climbing sequence, and the fatal fall.
 #include "engine/core/time.h"
+#include "game/hero_modular/hero_refs.h"
 #include "tests/game/hero_modular/climb_support.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,10 @@ TEST(RagdollLanding, AFatalFallFreezesTheGameOnceAndNeverStandsUp) {
     EXPECT_TRUE(s.phys().isRagdoll);
     EXPECT_EQ(s.PhysCount("End"), 0);
     EXPECT_NEAR(s.phys().rootBody->transform().position().y, 0.1f, 0.3f);  // lying on the ground
+    // The joints hold the body together: the head lies by the hips, not scattered.
+    const Transform* head = hero_refs::FindBelow(s.hero(), "head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_LT(glm::length(head->position() - s.phys().rootBody->transform().position()), 0.9f);
 }
 
 TEST(RagdollLanding, InASafeZoneTheSameFallIsSurvivedAndTheKeyEndsTheRagdoll) {
