@@ -29,6 +29,26 @@ TEST(SwimWater, FloatingSettlesAtTheSurfaceDepthWithTheWatersDrag) {
     EXPECT_NEAR(w.surfSplash->transform().position().y, 6.0f, 1e-4f);
 }
 
+TEST(SwimWater, TheMotorNeverWritesItsAirDragWhileTheHeroSwims) {
+    // Whichever of the two steps runs last, the water's drag stands: here HeroSwim is switched
+    // off after setting it, so only the motor could change it.
+    ClimbSim s(kPool);
+    s.StepSeconds(1.0);
+    ASSERT_TRUE(s.swim().isSwimming);
+    ASSERT_FALSE(s.motor().canMove);
+    s.motor().airDrag = 0.25f;
+    s.swim().canSwim = false;
+    s.body().drag = s.swim().waterDrag;
+    s.Step(10);
+    EXPECT_FLOAT_EQ(s.body().drag, s.swim().waterDrag);
+    // Out of the water the motor sets its own drag again.
+    s.swim().canSwim = true;
+    s.body().SetPosition(Vec3(20, 2.0f, 0));
+    s.Step(3);
+    ASSERT_FALSE(s.swim().isSwimming);
+    EXPECT_FLOAT_EQ(s.body().drag, 0.25f);
+}
+
 TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesHalvesToEven) {
     EXPECT_EQ(HeroSwim::RoundDegrees(140.5f), 140.0f);
     EXPECT_EQ(HeroSwim::RoundDegrees(141.5f), 142.0f);
