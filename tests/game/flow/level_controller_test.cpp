@@ -1,11 +1,15 @@
 // The level side of the modular-hero level controller on the first level: the timer, pause,
 // the options, the death panel, the scene table and the next level's loading.
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/saved_keys.h"
+#include "game/world/levers.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +163,119 @@ TEST_F(Level, TheLoadedLevelWaitsThreeRealSecondsEvenWithTimeStopped) {
     EXPECT_FALSE(op->allowSceneActivation);
     h.StepSeconds(2.1);
     EXPECT_TRUE(op->allowSceneActivation || op->isDone());
+}
+
+TEST_F(Level, MusicAndSoundVolumesComeFromTheSavedOptions) {
+    saved::Set(keys::Music, 0.25f);
+    saved::Set(keys::Sound, 0.6f);
+    HeroSim h("1_Home", true);
+    h.Step();
+    AudioSource& music = h.sim().Get<AudioSource>("Music");
+    EXPECT_TRUE(music.ignoreMasterVolume);
+    EXPECT_FLOAT_EQ(music.volume, 0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::masterVolume(), 0.6f);
+}
+
+TEST_F(Level, ControlHintsShowAtTheFirstThreeStartsOnly) {
+    struct Case {
+        int napoveda;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, true}, Case{2, true}, Case{3, false}}) {
+        saved::Set(keys::napoveda, c.napoveda);
+        HeroSim h("1_Home", true);
+        h.Step();
+        EXPECT_EQ(Active(h.sim(), "HUD/HintPanel"), c.shown) << c.napoveda;
+        h.StepSeconds(3.1);
+        EXPECT_FALSE(Active(h.sim(), "HUD/HintPanel"));
+        // Shown: one count after 3 s. Not shown: one at once and one after 3 s.
+        EXPECT_EQ(saved::Get(keys::napoveda), c.napoveda + (c.shown ? 1 : 2)) << c.napoveda;
+    }
+}
+
+TEST_F(Level, XpBarShowsTheShareOfTheHeroLevelAndSignalsALevelUpOnce) {
+    struct Case {
+        float xp;
+        int levelUpBefore;
+        int levelUpAfter;
+        float fill;
+    };
+    for (const Case& c :
+         {Case{2500, 0, 1, 0.5f}, Case{2500, 1, 1, 0.5f}, Case{3001, 1, 0, 0.0f},
+          Case{1500, 0, 0, 0.5f}, Case{8500, 0, 0, 0.0f}, Case{7250, 1, 0, 0.25f}}) {
+        saved::Set(keys::xp, c.xp);
+        saved::Set(keys::levelUP, c.levelUpBefore);
+        HeroSim h("1_Home", true);
+        h.Step();
+        EXPECT_EQ(saved::Get(keys::levelUP), c.levelUpAfter) << c.xp;
+        EXPECT_EQ(h.gui().levelUP, c.levelUpAfter) << c.xp;
+        EXPECT_NEAR(h.gui().xpBar->value(), c.fill, 1e-4f) << c.xp;
+    }
+    // An enemy's death on a level without this controller asks for no bar.
+    SimWorld bare(SimWorldOptions().Module(UseHeroModules));
+    EXPECT_FALSE(UpdateModularXpBar(bare.world()));
+}
+
+TEST_F(Level, TheUseButtonPullsALeverOnceAndReadsASign) {
+    HeroSim h("1_Home", true);
+    h.Step();
+    Entity& lever = h.sim().Find("LeverGroup/Switch");
+    Collider& volume = *lever.Get<Collider>();
+    h.anim().OnTriggerEnter(volume);
+    EXPECT_TRUE(Active(h.sim(), "HUD/UseButton"));
+    EXPECT_EQ(h.gui().ObjPaky.Get(), &lever);
+    h.gui().TahnoutPakou();
+    EXPECT_FALSE(Active(h.sim(), "HUD/UseButton"));
+    EXPECT_EQ(lever.name, "SwitchDone");
+    EXPECT_EQ(h.sim().Get<skriptNaPaky>("LeverGroup").pocetPak, 1);
+    EXPECT_EQ(h.anim().actionState, HeroAnim::ActionState::PushButton);
+    // A second press on the same lever counts nothing more.
+    h.gui().TahnoutPakou();
+    EXPECT_EQ(h.sim().Get<skriptNaPaky>("LeverGroup").pocetPak, 1);
+    h.anim().OnTriggerExit(volume);
+    EXPECT_FALSE(Active(h.sim(), "HUD/UseButton"));
+
+    Entity& sign = h.sim().Find("Text");
+    h.anim().OnTriggerEnter(*sign.Get<Collider>());
+    EXPECT_TRUE(Active(h.sim(), "HUD/UseButton"));
+    h.gui().TahnoutPakou();
+    EXPECT_TRUE(Active(h.sim(), "HUD/SignPanel"));
+    EXPECT_EQ(h.sim().Get<Text>("HUD/SignPanel/Text").text, sign.Get<SkriptNaText>()->texxt);
+    EXPECT_FALSE(sign.Get<SkriptNaText>()->texxt.empty());
+}
+
+TEST_F(Level, EscapeTogglesPauseExceptBehindTheHintsAndTheDeathPanel) {
+    HeroSim h("1_Home", true);
+    h.Step();
+    // Ignored while the control hints show.
+    h.KeyDown(Key::Escape);
+    h.Step();
+    h.KeyUp(Key::Escape);
+    h.Step();
+    EXPECT_FALSE(h.gui().gamepaused);
+    h.StepSeconds(3.1);
+    h.KeyDown(Key::Escape);
+    h.Step();
+    h.KeyUp(Key::Escape);
+    h.Step();
+    EXPECT_TRUE(h.gui().gamepaused);
+    EXPECT_TRUE(Active(h.sim(), "HUD/ResumeButton"));
+    EXPECT_FALSE(Active(h.sim(), "HUD/Jump"));
+    h.gui().OptionsMethod();
+    EXPECT_TRUE(Active(h.sim(), "HUD/PausePanel/OptionsPage2"));
+    EXPECT_FALSE(Active(h.sim(), "HUD/PausePanel/OptionsPage1"));
+    h.KeyDown(Key::Escape);
+    h.Step();
+    h.KeyUp(Key::Escape);
+    h.Step();
+    EXPECT_FALSE(h.gui().gamepaused);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(Active(h.sim(), "HUD/PausePanel/OptionsPage1"));
+    h.gui().dead();
+    h.KeyDown(Key::Escape);
+    h.Step();
+    EXPECT_FALSE(h.gui().gamepaused);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
 }  // namespace
