@@ -45,7 +45,8 @@ TEST(PrefsCrash, KilledWriterLeavesIntactFileWithEveryReportedWrite) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> killAfterUs(0, 60'000);
 
-    int stored = 0;  // "round" found in the file after the previous kill
+    int stored = 0;        // "round" found in the file after the previous kill
+    int storedSingle = 0;  // "single" found then
     int runsWithWrites = 0;
     for (int run = 0; run < 30; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -81,12 +82,18 @@ TEST(PrefsCrash, KilledWriterLeavesIntactFileWithEveryReportedWrite) {
                       (std::vector<std::int32_t>{round, -round}));
         }
         // The single write after each round: reported ones are there, and it is never ahead.
+        // Only the last round of a run can lack its single write, so one round behind at most;
+        // a run that committed a single round without its write leaves the previous run's.
         const int single = Prefs::GetInt("single");
         EXPECT_GE(single, reports.lastSingle);
-        EXPECT_TRUE(single == round || single == round - 1)
-            << "single " << single << ", round " << round;
+        EXPECT_GE(single, storedSingle) << "the single write never goes back";
+        EXPECT_TRUE(single == round || single == round - 1 ||
+                    (round == stored + 1 && single == storedSingle))
+            << "single " << single << ", round " << round << ", before this run " << stored
+            << "/" << storedSingle;
         Prefs::Close();
         stored = round;
+        storedSingle = single;
     }
     // The kills must have hit a writer at work, not only processes still starting.
     EXPECT_GE(runsWithWrites, 10);

@@ -149,24 +149,17 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    /// Collects output for `duration`, then kills the child with SIGKILL, reaps it and collects
-    /// what it wrote before dying. Returns everything it wrote. `exitedEarly` tells whether it
-    /// ended on its own before the kill.
+    /// Waits for the first output, collects output for `duration` more, then kills the child with
+    /// SIGKILL, reaps it and collects what it wrote before dying. Returns everything it wrote.
+    /// `exitedEarly` tells whether it ended on its own before the kill.
     std::string RunThenKill(std::chrono::microseconds duration, bool& exitedEarly) {
         std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + duration;
         exitedEarly = false;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            if (!Drain(output)) {
-                exitedEarly = true;
-                break;
-            }
-        }
+        // The kill comes `duration` after the child's first line, so a loaded machine that is
+        // slow to start the child still has it killed at work (waits 10 s at most for it).
+        const bool atWork = WaitFor(std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                                    output, exitedEarly, true);
+        if (atWork) WaitFor(std::chrono::steady_clock::now() + duration, output, exitedEarly, false);
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -177,6 +170,24 @@ public:
     }
 
 private:
+    /// Collects output until `deadline` (or, with `untilOutput`, until some arrived). Sets
+    /// `exitedEarly` when the child closed its output. Returns whether it stopped for output.
+    bool WaitFor(std::chrono::steady_clock::time_point deadline, std::string& output,
+                 bool& exitedEarly, bool untilOutput) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (!Drain(output)) {
+                exitedEarly = true;
+                return false;
+            }
+            if (untilOutput && !output.empty()) return true;
+        }
+    }
+
     /// Reads what is available; false at end of file.
     bool Drain(std::string& output) {
         char buffer[4096];
