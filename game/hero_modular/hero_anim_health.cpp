@@ -100,7 +100,7 @@ void HeroAnim::OnTriggerEnter(Collider& other) {
     guiskriptZaloha* gui = guisSkriptt.Get();
 
     // 1. Food and gold. Each item counts once, even when it is met twice before it goes.
-    if (obj.CompareTag(Takes::kTag) && !deady) {
+    if (obj.CompareTag(Takes::kTag)) {
         const Ref<Entity> ref(&obj);
         if (Takes* take = obj.Get<Takes>();
             take && std::find(collected_.begin(), collected_.end(), ref) == collected_.end()) {
@@ -123,15 +123,20 @@ void HeroAnim::OnTriggerEnter(Collider& other) {
             ConsumePickup(obj);
         }
     }
-    // 2, 3. Arrow and star pickups: their counts belong to the weapon side.
+    // 2, 3. Arrow and throwing-star pickups (the counts the weapon side shoots from).
     if (obj.CompareTag("sipy") || obj.CompareTag("shuriken")) {
         if (obj.CompareTag("sipy")) {
             if (StartsWith(name, "Redtoulec"))
                 pocetSipuRed += 3;
             else
                 pocetSipu += 5;
+            // Red arrows leave first; the count shows yellow, or pink-red while red ones remain.
+            DruhSipu = pocetSipuRed < 1 ? 0 : 1;
             celkemSipy = pocetSipu + pocetSipuRed;
-            if (Text* t = text.Get()) t->text = "(" + std::to_string(celkemSipy) + ")";
+            if (Text* t = text.Get()) {
+                t->color = pocetSipuRed < 1 ? Color{1, 0.92f, 0.016f, 1} : Color{1, 0, 0.4f, 1};
+                t->text = "(" + std::to_string(celkemSipy) + ")";
+            }
         } else {
             pocetShurikenu += 5;
             if (Text* t = textShuriken.Get()) t->text = " (" + std::to_string(pocetShurikenu) + ")";

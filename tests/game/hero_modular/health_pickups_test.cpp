@@ -187,5 +187,31 @@ TEST_F(Health, SafeZonesProtectForThreeSecondsAfterTheLastOneIsLeft) {
     EXPECT_FALSE(a.dontDie);
 }
 
+TEST_F(Health, ArrowAndShurikenPickupsAddToTheQuiverAndThePouch) {
+    HeroSim h("1_Home", true);
+    h.Step();
+    HeroAnim& a = h.anim();
+    const auto pickup = [&](const char* name, const char* tag) -> Collider& {
+        Entity& e = h.sim().world().CreateEntity(name);
+        e.tag = tag;
+        SphereCollider& c = e.Add<SphereCollider>();
+        c.isTrigger = true;
+        return c;
+    };
+    const int arrows = a.pocetSipu, red = a.pocetSipuRed, stars = a.pocetShurikenu;
+    a.OnTriggerEnter(pickup("toulec", "sipy"));
+    EXPECT_EQ(a.pocetSipu, arrows + 5);
+    EXPECT_EQ(a.DruhSipu, red < 1 ? 0 : 1);
+    a.OnTriggerEnter(pickup("Redtoulec small", "sipy"));
+    EXPECT_EQ(a.pocetSipuRed, red + 3);
+    EXPECT_EQ(a.DruhSipu, 1);
+    EXPECT_EQ(a.celkemSipy, a.pocetSipu + a.pocetSipuRed);
+    a.OnTriggerEnter(pickup("pouch", "shuriken"));
+    EXPECT_EQ(a.pocetShurikenu, stars + 5);
+    h.Step();
+    EXPECT_EQ(h.sim().TryFind("toulec"), nullptr);
+    EXPECT_EQ(h.sim().TryFind("pouch"), nullptr);
+}
+
 }  // namespace
 }  // namespace ridge::hero_test
