@@ -395,10 +395,8 @@ void guiskriptZaloha::Restart() {
 }
 
 void guiskriptZaloha::kampan() {
-    if (SceneManager* scenes = world().System<SceneManager>()) {
-        auto op = scenes->LoadSceneAsync("1_Hradek");
-        if (op) op->allowSceneActivation = false;
-    }
+    // In the background, without the loading bar; the scene takes over once it is read.
+    if (SceneManager* scenes = world().System<SceneManager>()) scenes->LoadSceneAsync("1_Hradek");
 }
 
 void guiskriptZaloha::NextLevel() {
