@@ -419,7 +419,7 @@ std::shared_ptr<ClipCatalogue> ClipCatalogue::Parse(std::string_view text, std::
 std::shared_ptr<ClipCatalogue> ClipCatalogue::LoadFile(const std::filesystem::path& path,
                                                        std::vector<std::string>& errors) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
+    if (!paths::ReadTextFile(path, text)) {
         errors.push_back(path.string() + ": cannot be read");
         auto empty = std::make_shared<ClipCatalogue>();
         empty->file_ = path.string();

@@ -602,7 +602,7 @@ std::shared_ptr<const ControllerAsset> ControllerAsset::LoadContent(
     std::string why;
     const auto path = paths::ResolveContent(rel, &why);
     std::string text;
-    if (path.empty() || !ReadTextFile(path, text)) {
+    if (path.empty() || !paths::ReadTextFile(path, text)) {
         errors.push_back(rel + ": cannot be read" + (why.empty() ? "" : " (" + why + ")"));
         return nullptr;
     }

@@ -1,7 +1,6 @@
 #include "engine/anim/json_read.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace ridge {
@@ -10,15 +9,6 @@ std::string FormatFloat(float v) {
     std::ostringstream s;
     s << v;
     return s.str();
-}
-
-bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
 }
 
 bool ParseJson(std::string_view text, Json& out, JsonErrors& err) {

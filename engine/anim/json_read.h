@@ -30,7 +30,7 @@ struct JsonErrors {
 /// A float written the short way (for messages).
 std::string FormatFloat(float v);
 /// Reads a whole text file; false when it cannot be opened.
-bool ReadTextFile(const std::filesystem::path& path, std::string& text);
+
 /// Parses JSON text; a syntax error is recorded with its byte position.
 bool ParseJson(std::string_view text, Json& out, JsonErrors& err);
 /// A finite number.

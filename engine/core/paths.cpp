@@ -1,6 +1,8 @@
 #include "engine/core/paths.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <algorithm>
 #include <system_error>
 
@@ -70,6 +72,15 @@ std::filesystem::path ResolveContent(const std::string& relative, std::string* e
     if (rootEnd != root.end())
         return fail("content path '" + relative + "' leads outside the content directory");
     return full;
+}
+
+bool ReadTextFile(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = std::move(buffer).str();
+    return true;
 }
 
 }  // namespace ridge::paths

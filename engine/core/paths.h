@@ -25,4 +25,7 @@ void SetContentDirectory(const std::filesystem::path& dir);
 /// (absolute paths, `..` segments, symbolic links pointing outside).
 std::filesystem::path ResolveContent(const std::string& relative, std::string* error = nullptr);
 
+/// Reads a whole file as bytes into `text`. False (and `text` untouched) when it cannot be opened.
+bool ReadTextFile(const std::filesystem::path& file, std::string& text);
+
 }  // namespace ridge::paths

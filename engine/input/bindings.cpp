@@ -1,4 +1,5 @@
 #include "engine/input/bindings.h"
+#include "engine/core/paths.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace ridge {
 namespace {
@@ -229,14 +229,12 @@ bool InputBindings::Parse(std::string_view text, std::string_view source, std::s
 }
 
 bool InputBindings::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!paths::ReadTextFile(file, text)) {
         if (error) *error = fmt::format("{}: cannot be opened", file.string());
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 std::string InputBindings::ToJson() const {

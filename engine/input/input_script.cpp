@@ -1,13 +1,12 @@
 #include "engine/input/input_script.h"
+#include "engine/core/paths.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace ridge {
 namespace {
@@ -235,14 +234,12 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
 }
 
 bool InputScript::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!paths::ReadTextFile(file, text)) {
         if (error) *error = fmt::format("{}: cannot be opened", file.string());
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 }  // namespace ridge

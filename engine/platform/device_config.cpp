@@ -6,8 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace ridge {
 namespace {
@@ -63,14 +61,12 @@ bool ContentConfig::Parse(std::string_view text, std::string_view source, std::s
 }
 
 bool ContentConfig::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!paths::ReadTextFile(file, text)) {
         if (error) *error = file.string() + ": cannot be opened";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 ContentConfig ContentConfig::LoadContent() {

@@ -1,5 +1,7 @@
 #include "engine/scene/json_doc.h"
 
+#include "engine/core/utf8.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -173,24 +175,6 @@ private:
         return true;
     }
 
-    static void Utf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     /// Length of the UTF-8 sequence at p_ (0 when invalid).
     std::size_t Utf8Length() const {
         const auto b = [&](std::size_t k) {
@@ -312,7 +296,7 @@ private:
                         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                             return Fail("a low surrogate \\u escape without a high one before it");
                         }
-                        Utf8(out, cp);
+                        AppendUtf8(out, static_cast<char32_t>(cp));
                         break;
                     }
                     default:

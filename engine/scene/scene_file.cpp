@@ -5,8 +5,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace ridge {
 namespace {
@@ -60,14 +58,10 @@ bool ReadContentFile(const std::string& relative, std::string& text, std::string
                             kMaxSceneFileBytes);
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
+    if (!paths::ReadTextFile(full, text)) {
         error = fmt::format("cannot open content/{}", relative);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = std::move(buffer).str();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/ui/rich_text.h"
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 #include <array>
 #include <charconv>

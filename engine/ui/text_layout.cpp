@@ -1,6 +1,6 @@
 #include "engine/ui/text_layout.h"
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Texts: UTF-8 counting, rich-text tags, typed-out text and layout in a rect.
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text_layout.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 #include "ui_fixture.h"
 
 #include <string>
