@@ -18,7 +18,7 @@
 namespace ridge::scene_detail {
 
 /// A reference as written in a file, checked for form.
-struct RefSpec {
+struct RefWritten {
     bool hasId = false;
     std::string id;
     bool hasPath = false;
@@ -30,7 +30,7 @@ struct RefSpec {
 
 /// A reference waiting for every object of its file to exist.
 struct PendingRef {
-    RefSpec spec;
+    RefWritten written;
     RefTarget target;
     /// The component whose field holds the reference, and that field.
     ObjectId owner;
@@ -130,7 +130,7 @@ public:
     void Report(const Scope& scope, int line, std::string object, std::string component,
                 std::string field, std::string message);
     /// Checks the form of a reference value; false after reporting through `reader`.
-    bool ParseReference(const ValueView& value, const RefTarget& target, RefSpec& spec,
+    bool ParseReference(const ValueView& value, const RefTarget& target, RefWritten& written,
                         FieldReader& reader);
     /// Checks that a prefab named by a template exists and can be read.
     bool CheckPrefab(std::string_view name, FieldReader& reader);

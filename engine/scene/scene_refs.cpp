@@ -21,11 +21,11 @@ std::string TypeText(std::type_index type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-std::string Described(const RefSpec& spec) {
-    if (spec.hasId && spec.hasPath)
-        return fmt::format("'{}' below the object with id '{}'", Shown(spec.path), Shown(spec.id));
-    if (spec.hasId) return fmt::format("the object with id '{}'", Shown(spec.id));
-    return fmt::format("'{}'", Shown(spec.path));
+std::string Described(const RefWritten& written) {
+    if (written.hasId && written.hasPath)
+        return fmt::format("'{}' below the object with id '{}'", Shown(written.path), Shown(written.id));
+    if (written.hasId) return fmt::format("the object with id '{}'", Shown(written.id));
+    return fmt::format("'{}'", Shown(written.path));
 }
 
 std::vector<Entity*> ChildrenOf(const Entity& e) {
@@ -94,10 +94,10 @@ void FieldReader::Problem(std::string message) {
 }
 
 void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
-    RefSpec spec;
-    if (!builder_.ParseReference(value, target, spec, *this)) return;
+    RefWritten written;
+    if (!builder_.ParseReference(value, target, written, *this)) return;
     PendingRef ref;
-    ref.spec = std::move(spec);
+    ref.written = std::move(written);
     ref.target = target;
     ref.owner = owner_;
     ref.ownerField = fieldKey_;
@@ -119,7 +119,7 @@ bool FieldReader::Resource(std::string_view kind, std::string_view name) {
 
 // ---------------------------------------------------------------- SceneBuilder: values
 
-bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& target, RefSpec& spec,
+bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& target, RefWritten& written,
                                   FieldReader& reader) {
     static constexpr std::string_view kValid =
         "a reference: an object path \"A/B\", {\"id\": ...}, {\"path\": ..., \"component\": ...} "
@@ -129,8 +129,8 @@ bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& targe
             reader.Problem("found an empty path; write null for no reference");
             return false;
         }
-        spec.hasPath = true;
-        spec.path = std::string(value.AsString());
+        written.hasPath = true;
+        written.path = std::string(value.AsString());
         return true;
     }
     if (value.kind() != ValueKind::Record) {
@@ -143,36 +143,36 @@ bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& targe
         if (key == "id") {
             std::int64_t i = 0;
             if (v.kind() == ValueKind::String && !v.AsString().empty()) {
-                spec.id = std::string(v.AsString());
+                written.id = std::string(v.AsString());
             } else if (v.kind() == ValueKind::Integer && v.AsInteger(i)) {
-                spec.id = std::to_string(i);
+                written.id = std::to_string(i);
             } else {
                 reader.Mismatch(v, "a non-empty string or a whole number");
                 ok = false;
                 return;
             }
-            spec.hasId = true;
+            written.hasId = true;
         } else if (key == "path") {
             if (v.kind() != ValueKind::String || v.AsString().empty()) {
                 reader.Mismatch(v, "a non-empty object path \"A/B\"");
                 ok = false;
                 return;
             }
-            spec.hasPath = true;
-            spec.path = std::string(v.AsString());
+            written.hasPath = true;
+            written.path = std::string(v.AsString());
         } else if (key == "component") {
             if (v.kind() != ValueKind::String) {
                 reader.Mismatch(v, "a component type name");
                 ok = false;
                 return;
             }
-            spec.component = std::string(v.AsString());
-            if (!TypeRegistry::Find(spec.component)) {
+            written.component = std::string(v.AsString());
+            if (!TypeRegistry::Find(written.component)) {
                 std::vector<std::string_view> names;
                 for (const ComponentType* t : TypeRegistry::All())
                     names.push_back(t->name);
-                reader.Problem(fmt::format("unknown component type '{}'{}", Shown(spec.component),
-                                           DidYouMean(spec.component, names)));
+                reader.Problem(fmt::format("unknown component type '{}'{}", Shown(written.component),
+                                           DidYouMean(written.component, names)));
                 ok = false;
             } else if (target.wantsEntity) {
                 reader.Problem(
@@ -181,7 +181,7 @@ bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& targe
                 ok = false;
             }
         } else if (key == "index") {
-            if (!codecs::ReadWholeNumber(v, 0, 65535, spec.index, reader)) ok = false;
+            if (!codecs::ReadWholeNumber(v, 0, 65535, written.index, reader)) ok = false;
         } else {
             reader.Problem(
                 fmt::format("unknown key '{}' in a reference; valid keys: id, path, "
@@ -190,7 +190,7 @@ bool SceneBuilder::ParseReference(const ValueView& value, const RefTarget& targe
             ok = false;
         }
     });
-    if (ok && !spec.hasId && !spec.hasPath) {
+    if (ok && !written.hasId && !written.hasPath) {
         reader.Problem("a reference needs \"path\" or \"id\"");
         ok = false;
     }
@@ -311,7 +311,7 @@ Entity* SceneBuilder::FindPath(const Scope& scope, Entity* base, std::string_vie
 
 Component* SceneBuilder::PickComponent(Entity& e, const PendingRef& ref, std::string& why) {
     const ComponentType* named =
-        ref.spec.component.empty() ? nullptr : TypeRegistry::Find(ref.spec.component);
+        ref.written.component.empty() ? nullptr : TypeRegistry::Find(ref.written.component);
     std::int64_t seen = 0;
     bool namedButWrongKind = false;
     for (const auto& owned : e.components()) {
@@ -321,21 +321,21 @@ Component* SceneBuilder::PickComponent(Entity& e, const PendingRef& ref, std::st
             namedButWrongKind = namedButWrongKind || named != nullptr;
             continue;
         }
-        if (seen++ == ref.spec.index) return &c;
+        if (seen++ == ref.written.index) return &c;
     }
     std::vector<std::string_view> has;
     for (const auto& owned : e.components())
         has.push_back(owned->TypeName());
     if (namedButWrongKind) {
-        why = fmt::format("{} names a {} component, but this field takes a {}", Described(ref.spec),
+        why = fmt::format("{} names a {} component, but this field takes a {}", Described(ref.written),
                           named->name, ref.target.typeName);
     } else if (seen == 0) {
-        why = fmt::format("{} has no {} component (it has: {})", Described(ref.spec),
+        why = fmt::format("{} has no {} component (it has: {})", Described(ref.written),
                           named ? named->name : std::string(ref.target.typeName), JoinNames(has));
     } else {
         why = fmt::format("{} has {} {} component(s); index {} is out of range",
-                          Described(ref.spec), seen,
-                          named ? named->name : std::string(ref.target.typeName), ref.spec.index);
+                          Described(ref.written), seen,
+                          named ? named->name : std::string(ref.target.typeName), ref.written.index);
     }
     return nullptr;
 }
@@ -352,15 +352,15 @@ void SceneBuilder::Resolve(Scope& scope) {
         };
         Entity* entity = nullptr;
         Component* component = nullptr;
-        if (ref.spec.hasId) {
-            auto it = scope.ids.find(ref.spec.id);
+        if (ref.written.hasId) {
+            auto it = scope.ids.find(ref.written.id);
             if (it == scope.ids.end()) {
                 std::vector<std::string_view> ids;
                 for (const auto& [key, object] : scope.ids)
                     ids.push_back(key);
                 std::sort(ids.begin(), ids.end());
                 report(fmt::format("no object or component has the id '{}' in this file{}",
-                                   Shown(ref.spec.id), DidYouMean(ref.spec.id, ids)));
+                                   Shown(ref.written.id), DidYouMean(ref.written.id, ids)));
                 continue;
             }
             if (auto* e = dynamic_cast<Entity*>(it->second)) {
@@ -370,11 +370,11 @@ void SceneBuilder::Resolve(Scope& scope) {
                 entity = &c->entity();
             }
         }
-        if (ref.spec.hasPath) {
+        if (ref.written.hasPath) {
             std::string why;
-            Entity* found = FindPath(scope, ref.spec.hasId ? entity : nullptr, ref.spec.path, why);
+            Entity* found = FindPath(scope, ref.written.hasId ? entity : nullptr, ref.written.path, why);
             if (!found) {
-                report(fmt::format("no object at {}: {}", Described(ref.spec), why));
+                report(fmt::format("no object at {}: {}", Described(ref.written), why));
                 continue;
             }
             entity = found;
@@ -385,10 +385,10 @@ void SceneBuilder::Resolve(Scope& scope) {
             ref.target.assign(ref.target.field, entity);
             continue;
         }
-        if (component && ref.spec.component.empty()) {
+        if (component && ref.written.component.empty()) {
             if (!ref.target.accepts(*component)) {
                 report(fmt::format("the id '{}' names a {} component; this field takes a {}",
-                                   Shown(ref.spec.id), component->TypeName(), ref.target.typeName));
+                                   Shown(ref.written.id), component->TypeName(), ref.target.typeName));
                 continue;
             }
             ref.target.assign(ref.target.field, component);

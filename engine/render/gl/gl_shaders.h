@@ -84,14 +84,14 @@ void main() {
     vec3 v = normalize(uEye - vWorld);
     // Sky light from above, a little bounce from below.
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -uDirDirection[i];
         float d = max(dot(n, l), 0.0);
         float s = (i == 0) ? Shadow() : 1.0;
         light += uDirColor[i] * d * s;
         vec3 h = normalize(l + v);
-        spec += uDirColor[i] * pow(max(dot(n, h), 0.0), 32.0) * s * step(0.0001, d);
+        specular += uDirColor[i] * pow(max(dot(n, h), 0.0), 32.0) * s * step(0.0001, d);
     }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
@@ -102,9 +102,9 @@ void main() {
         float d = max(dot(n, l), 0.0);
         light += uPointColor[i] * d * fall;
         vec3 h = normalize(l + v);
-        spec += uPointColor[i] * pow(max(dot(n, h), 0.0), 32.0) * fall * step(0.0001, d);
+        specular += uPointColor[i] * pow(max(dot(n, h), 0.0), 32.0) * fall * step(0.0001, d);
     }
-    fragColor = vec4(base.rgb * light + spec * uSpecular + uEmission, base.a);
+    fragColor = vec4(base.rgb * light + specular * uSpecular + uEmission, base.a);
 }
 )";
 
