@@ -271,7 +271,11 @@ public:
         target.field = field;
         target.wantsEntity = false;
         target.typeName = name_;
-        target.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        // A reference to any component accepts every component (and needs no cast).
+        if constexpr (std::is_same_v<T, Component>)
+            target.accepts = [](const Component&) { return true; };
+        else
+            target.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         target.assign = [](void* f, Object* o) {
             *static_cast<Ref<T>*>(f) = Ref<T>(o ? dynamic_cast<T*>(o) : nullptr);
         };

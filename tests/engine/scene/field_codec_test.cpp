@@ -1,5 +1,6 @@
 // Field codecs on their own: what each accepts, what it refuses with which message, and that
 // writing and reading again gives the same value.
+#include "engine/core/world.h"
 #include "engine/reflect/field_codec.h"
 #include "tests/support/probe_components.h"
 
@@ -189,6 +190,13 @@ TEST(FieldCodec, ListsRecordsAndReferences) {
     EXPECT_TRUE(ReadInto(Value("A"), watcher, ctx));
     EXPECT_FALSE(ctx.references.back().wantsEntity);
     EXPECT_EQ(ctx.references.back().typeName, "ProbeLifecycle");
+    // A reference to any component takes whatever component the path names.
+    Ref<Component> any;
+    EXPECT_TRUE(ReadInto(Value("A"), any, ctx));
+    EXPECT_FALSE(ctx.references.back().wantsEntity);
+    World scratch;
+    Entity& holder = scratch.CreateEntity("holder");
+    EXPECT_TRUE(ctx.references.back().accepts(holder.transform()));
 
     Template t;
     Value prefab;
