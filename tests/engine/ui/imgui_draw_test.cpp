@@ -14,6 +14,7 @@ protected:
     void SetUp() override {
         context_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no layout file in the working directory
         io.DisplaySize = {800, 600};
         io.DeltaTime = 1.0f / 60;
         std::string error;
