@@ -323,16 +323,30 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxMagnitu
     return dir * MoveTowards(lc, lt, maxMagnitudeDelta);
 }
 
+namespace {
+/// Constants of a critically damped spring that settles in about `smoothTime` seconds.
+struct Spring {
+    float time;   // smoothTime, kept above zero
+    float omega;  // natural frequency, 1/s
+    float decay;  // exp(-omega * dt)
+};
+
+Spring CriticalSpring(float smoothTime, float dt) {
+    const float time = std::max(1e-4f, smoothTime);
+    const float omega = 2.0f / time;
+    const float x = omega * dt;
+    // exp(-x) by a cubic fit that stays positive and below 1 for every x >= 0.
+    return {time, omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+}
+}  // namespace
+
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed) {
     if (!(dt > 0.0f)) {
         return current;
     }
-    const float time = std::max(1e-4f, smoothTime);
-    const float omega = 2.0f / time;
-    const float x = omega * dt;
-    // exp(-x) by a cubic fit that stays positive and below 1 for every x >= 0.
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Spring spring = CriticalSpring(smoothTime, dt);
+    const float time = spring.time, omega = spring.omega, decay = spring.decay;
     const float maxChange = std::max(0.0f, maxSpeed) * time;
     const float change = Clamp(current - target, -maxChange, maxChange);
     const float goal = current - change;
@@ -352,10 +366,8 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
     if (!(dt > 0.0f)) {
         return current;
     }
-    const float time = std::max(1e-4f, smoothTime);
-    const float omega = 2.0f / time;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Spring spring = CriticalSpring(smoothTime, dt);
+    const float time = spring.time, omega = spring.omega, decay = spring.decay;
     const Vec3 change = ClampMagnitude(current - target, std::max(0.0f, maxSpeed) * time);
     const Vec3 goal = current - change;
     const Vec3 temp = (velocity + omega * change) * dt;

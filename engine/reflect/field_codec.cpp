@@ -262,14 +262,7 @@ public:
             static_cast<Ref<Entity>*>(field)->Reset();
             return true;
         }
-        RefTarget target;
-        target.field = field;
-        target.wantsEntity = true;
-        target.typeName = "object";
-        target.assign = [](void* f, Object* o) {
-            *static_cast<Ref<Entity>*>(f) = Ref<Entity>(o ? dynamic_cast<Entity*>(o) : nullptr);
-        };
-        ctx.Reference(v, target);
+        ctx.Reference(v, RefTarget::ForEntity(*static_cast<Ref<Entity>*>(field)));
         return true;
     }
     Value Write(const void* field, WriteContext& ctx) const override {
@@ -455,6 +448,17 @@ Value PathWriteContext::Reference(const Object* target) {
         return out;
     }
     return Value(nullptr);
+}
+
+RefTarget RefTarget::ForEntity(Ref<Entity>& field) {
+    RefTarget target;
+    target.field = &field;
+    target.wantsEntity = true;
+    target.typeName = "object";
+    target.assign = [](void* f, Object* o) {
+        *static_cast<Ref<Entity>*>(f) = Ref<Entity>(o ? dynamic_cast<Entity*>(o) : nullptr);
+    };
+    return target;
 }
 
 }  // namespace ridge

@@ -59,6 +59,9 @@ struct RefTarget {
     /// Sets the field to `target`: an Entity for object references, a component accepted by
     /// `accepts` otherwise; nullptr clears it.
     void (*assign)(void* field, Object* target) = nullptr;
+
+    /// The target of a Ref<Entity> field.
+    static RefTarget ForEntity(Ref<Entity>& field);
 };
 
 /// What a codec needs from whoever is reading a file.

@@ -41,14 +41,7 @@ public:
             return false;
         }
         t = Template();
-        RefTarget target;
-        target.field = &t.object;
-        target.wantsEntity = true;
-        target.typeName = "object";
-        target.assign = [](void* f, Object* o) {
-            *static_cast<Ref<Entity>*>(f) = Ref<Entity>(o ? dynamic_cast<Entity*>(o) : nullptr);
-        };
-        ctx.Reference(v, target);
+        ctx.Reference(v, RefTarget::ForEntity(t.object));
         return true;
     }
 
