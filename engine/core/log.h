@@ -3,9 +3,21 @@
 ///
 /// Messages are fmt format strings: `Log::Warn("scene {}: unknown type '{}'", file, type)`.
 /// Tests can watch what is logged with a `LogCapture`.
+///
+/// What reaches the console and the file is made safe and kept small:
+/// - control characters in a message (a newline or an escape code inside a scene or object name
+///   read from a file) are written as `\n`, `\x1b`..., so every message is exactly one line;
+/// - a message repeated within a few seconds (a per-frame error) is written once, and then
+///   "… repeated N times" when it stops repeating, every half minute while it goes on, and at
+///   Log::Flush();
+/// - the file stops growing at a size cap: one line says so and later lines reach the console
+///   only.
+/// Observers (LogCapture) receive every message as it was written, unescaped and unfiltered.
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,17 +34,41 @@ struct LogLine {
     std::string text;
 };
 
+/// How the log file behaves.
+struct LogFileOptions {
+    /// Size in bytes past which the file takes no more lines (the console still does).
+    std::uint64_t maxBytes = 4u << 20;
+};
+
 namespace Log {
+
+/// Name of the log file inside its directory.
+inline constexpr std::string_view kFileName = "ridgeblade.log";
+/// Name the previous run's log file is kept under, beside the new one.
+inline constexpr std::string_view kPreviousFileName = "ridgeblade.previous.log";
 
 /// Writes a line at the given level to the console, the log file and every observer.
 void Write(LogLevel level, std::string_view text);
 
-/// Opens (or reopens) the log file `ridgeblade.log` in the given directory; the console keeps
-/// logging when the file cannot be opened, and says so once.
-void OpenFile(const std::string& directory);
+/// Opens the log file `ridgeblade.log` in `directory` (created when missing), first renaming
+/// the file left by the previous run to `ridgeblade.previous.log` (replacing the one before
+/// it), so a crash's log survives the next start. Every line is written to the file as it is
+/// logged. The console keeps logging when the file cannot be opened, and says so once. The
+/// file's descriptor is closed in programs the game starts.
+void OpenFile(const std::string& directory, const LogFileOptions& options = {});
+
+/// Writes the pending "repeated" counts and closes the log file (the console keeps logging).
+void CloseFile();
+
+/// Writes the pending "repeated" counts (at exit, or before looking at the file).
+void Flush();
 
 /// Lowest level that reaches the console (the file and observers get everything).
 void SetConsoleLevel(LogLevel level);
+
+/// `text` with every control character (C0 but tab, DEL, C1) written as an escape: `\n`, `\r`,
+/// `\\x1b`, `\\u0085`...; a backslash stays as it is. The result holds no line break.
+std::string EscapeControls(std::string_view text);
 
 template <typename... Args>
 void Debug(fmt::format_string<Args...> f, Args&&... args) {
@@ -52,6 +88,39 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
 }
 
 }  // namespace Log
+
+/// Decides which lines of a stream of messages are written and which are only counted as
+/// repeats. Used by the log; separate so that its timing can be tested with made-up clocks.
+class LogRepeatFilter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// A message seen again within this time of its last showing counts as a repeat.
+    static constexpr std::chrono::seconds kRepeatWindow{5};
+    /// While a message keeps repeating, its count is written this often.
+    static constexpr std::chrono::seconds kReportInterval{30};
+    /// Distinct messages followed at once; the least recent one beyond this is reported and
+    /// forgotten.
+    static constexpr std::size_t kTracked = 16;
+
+    /// Lines to write for one message offered at `now`: first the counts of repeats that have
+    /// ended (or are due), then the message itself unless it is a repeat.
+    std::vector<LogLine> Offer(LogLevel level, std::string_view text, Clock::time_point now);
+    /// The counts of every message with repeats not yet reported; forgets them.
+    std::vector<LogLine> Drain();
+
+private:
+    struct Tracked {
+        LogLevel level;
+        std::string text;
+        Clock::time_point lastSeen;
+        Clock::time_point lastReport;
+        std::uint64_t repeats = 0;
+    };
+    static LogLine Report(const Tracked& t);
+
+    std::vector<Tracked> tracked_;  // most recently seen last
+};
 
 /// Records every line logged while it is alive (innermost capture first); for tests and tools.
 class LogCapture {
