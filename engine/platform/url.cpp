@@ -111,11 +111,17 @@ bool UrlOpener::Open(std::string_view url) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The opener gets standard input, output and error only: no log file, settings store or
+    // window-system socket of ours, whether or not whoever opened them asked for close-on-exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = 0;
     const int rc =
         program_.find('/') == std::string::npos
-            ? posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ)
-            : posix_spawn(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
+            ? posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ)
+            : posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         request.reason = "'" + program_ + "' could not be started: " + std::strerror(rc);
         Log::Error("OpenURL '{}': {}", url, request.reason);

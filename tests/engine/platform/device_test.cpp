@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ridge {
 namespace {
 
@@ -132,6 +135,28 @@ TEST(OpenUrl, AddressIsOneArgumentAndNeverReachesAShell) {
     LogCapture log;
     EXPECT_FALSE(opener.Open("https://ok.example/"));
     EXPECT_TRUE(log.Contains("could not be started"));
+}
+
+TEST(OpenUrl, TheOpenerInheritsNoDescriptorButTheStandardThree) {
+    TempDir dir("ridge_openurl_fds");
+    // A descriptor some library opened without close-on-exec.
+    const fs::path marker = dir.path / "leak-marker";
+    std::ofstream(marker) << "x";
+    const int leaky = ::open(marker.c_str(), O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    const fs::path script = dir.path / "list-fds.sh";
+    std::ofstream(script) << "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '"
+                          << (dir.path / "fds").string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    UrlOpener opener;
+    opener.SetProgram(script.string());
+    opener.SetLaunching(true);
+    ASSERT_TRUE(opener.Open("https://ok.example/"));
+    opener.WaitForAll();
+    ::close(leaky);
+    const std::string fds = ReadFile(dir.path / "fds");
+    EXPECT_FALSE(fds.empty());
+    EXPECT_EQ(fds.find("leak-marker"), std::string::npos) << fds;
 }
 
 TEST(OpenUrl, DesktopOpensStorePagesOnTheWeb) {
