@@ -326,6 +326,21 @@ bool OpenFile(const std::filesystem::path& file) {
     return true;
 }
 
+/// Says which changes a failed last save leaves out of the file: they are gone with the run.
+void ReportLostAtClose() {
+    State& s = S();
+    std::vector<std::string> keys(s.pendingKeys.begin(), s.pendingKeys.end());
+    std::sort(keys.begin(), keys.end());
+    constexpr std::size_t kNamed = 8;
+    std::string named;
+    for (std::size_t i = 0; i < keys.size() && i < kNamed; ++i)
+        named += fmt::format("{}'{}'", i == 0 ? "" : ", ", keys[i]);
+    if (keys.size() > kNamed) named += fmt::format(" and {} more", keys.size() - kNamed);
+    Log::Error("prefs: {}{} change(s) were not saved to '{}' before closing ({}): {}",
+               s.pendingClear ? "the removal of every key and " : "", keys.size(),
+               s.file.string(), s.store.LastError(), named.empty() ? "-" : named);
+}
+
 void ResetState() {
     State& s = S();
     s.values.clear();
@@ -388,7 +403,7 @@ void Prefs::Close() {
         while (!s.levels.empty())
             RollbackTopLevel();
     }
-    Flush();
+    if (!Flush() && !s.readOnly) ReportLostAtClose();
     s.store.Close();
     ResetState();
     s.opened = false;
@@ -398,6 +413,11 @@ void Prefs::Close() {
 bool Prefs::IsPersistent() {
     const State& s = S();
     return s.store.IsOpen() && !s.file.empty() && !s.readOnly;
+}
+
+bool Prefs::IsSaved() {
+    const State& s = S();
+    return IsPersistent() && s.levels.empty() && s.pendingKeys.empty() && !s.pendingClear;
 }
 
 std::filesystem::path Prefs::FilePath() { return S().file; }

@@ -67,6 +67,11 @@ public:
     /// read-only at opening).
     static bool IsPersistent();
 
+    /// True when every value in memory is also in the file: the store is persistent, and no
+    /// write is held back by a failed save (full disk, a lock held by another program). What a
+    /// report of "saved" may rest on.
+    static bool IsSaved();
+
     /// The file given to Open(); empty when the store lives in memory.
     static std::filesystem::path FilePath();
 
