@@ -2,11 +2,13 @@
 // retried, and said), and only one game instance at a time holds a data directory.
 
 #include "engine/core/log.h"
+#include "engine/prefs/data_lock.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/prefs/prefs_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,57 @@ TEST(PrefsInstance, ChangesThatCannotBeSavedAtCloseAreSaidToBeLost) {
     ASSERT_TRUE(Prefs::Open(file));
     EXPECT_EQ(Prefs::GetInt("gold"), 10);
     Prefs::Close();
+}
+
+TEST(DataDirectoryLock, OneProcessAtATimeHoldsADataDirectoryUntilItEnds) {
+    test::TempDir dir;
+    const auto data = dir / "ridgeblade";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        DataDirectoryLock lock;
+        std::string error;
+        const char c = lock.Acquire(data, error) == DataDirectoryLock::Result::Held ? 'H' : 'F';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        ::pause();  // holds the directory until killed
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, 'H');
+
+    DataDirectoryLock second;
+    std::string error;
+    EXPECT_EQ(second.Acquire(data, error), DataDirectoryLock::Result::HeldElsewhere);
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_NE(error.find("another instance of the game (process " + std::to_string(first) + ")"),
+              std::string::npos)
+        << error;
+
+    // A holder that dies (here without any chance to clean up) leaves the directory free.
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    EXPECT_EQ(second.Acquire(data, error), DataDirectoryLock::Result::Held) << error;
+    EXPECT_TRUE(second.IsHeld());
+    // Held in this process too: a second lock here is refused, and free again after Release.
+    DataDirectoryLock third;
+    EXPECT_EQ(third.Acquire(data, error), DataDirectoryLock::Result::HeldElsewhere);
+    second.Release();
+    EXPECT_EQ(third.Acquire(data, error), DataDirectoryLock::Result::Held) << error;
+}
+
+TEST(DataDirectoryLock, AFolderThatCannotBeMadeIsUnavailableNotHeldElsewhere) {
+    test::TempDir dir;
+    test::WriteFile(dir / "blocker", "a file where a folder should be");
+    DataDirectoryLock lock;
+    std::string error;
+    EXPECT_EQ(lock.Acquire(dir / "blocker" / "ridgeblade", error),
+              DataDirectoryLock::Result::Unavailable);
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
 }  // namespace
