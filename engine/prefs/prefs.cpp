@@ -288,14 +288,18 @@ bool OpenFile(const std::filesystem::path& file) {
                         name, key, why);
                 });
             if (loaded) break;
-            result = {existed ? OpenStatus::Damaged : OpenStatus::Unavailable, s.store.LastError()};
+            result = {existed && prefs_sqlite::IsDamageCode(s.store.LastErrorCode())
+                          ? OpenStatus::Damaged
+                          : OpenStatus::Unavailable,
+                      s.store.LastError()};
             s.values.clear();
             s.store.Close();
         }
         if (result.status == OpenStatus::Unavailable || attempt == 1) {
             Log::Error(
-                "prefs: cannot use the settings file '{}': {}; settings live in memory for "
-                "this run and are not saved",
+                "prefs: cannot use the settings file '{}': {}; it is left as it is and tried "
+                "again at the next start; settings live in memory for this run and are not "
+                "saved",
                 name, result.message);
             return false;
         }

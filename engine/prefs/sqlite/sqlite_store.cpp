@@ -16,21 +16,27 @@ namespace {
 /// game's main thread waits.
 constexpr int kBusyTimeoutMs = 250;
 
+/// Names of the schema objects that are not ours: anything but the prefs table (and SQLite's
+/// own bookkeeping tables) means another program's file.
+constexpr const char* kForeignObjectsSql =
+    "SELECT type || ' ' || quote(name) FROM sqlite_schema WHERE NOT (type = 'table' AND "
+    "(name = 'prefs' OR name LIKE 'sqlite\\_%' ESCAPE '\\')) ORDER BY name LIMIT 6";
+
+}  // namespace
+
 bool IsDamageCode(int code) {
+    // Only SQLite having read the file and found it wrong. Everything else (no descriptor left,
+    // no permission, locked, an I/O error, no memory) may pass, and the file is left alone.
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
             return true;
-        case SQLITE_IOERR:
-            return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ;
         default:
             return false;
     }
 }
+
+namespace {
 
 }  // namespace
 
@@ -87,6 +93,12 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Before anything reads the schema: the file is data, not code. Defensive mode refuses
+    // the statements that can corrupt a file on purpose; an untrusted schema may not call
+    // functions with side effects from views, triggers, defaults or checks.
+    if (sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+        return OpenFailure(SQLITE_ERROR, false);
     // Until the file has passed the checks below, closing must leave it and its journal as
     // found: no checkpoint into a damaged file, no deleting a journal left from an earlier run,
     // which may hold the last good commits.
@@ -109,6 +121,23 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return OpenFailure(rc, fileExisted);
     if (verdict != "ok") return Damaged("integrity check failed: " + verdict, fileExisted);
+
+    // Anything in the schema beside our table belongs to some other program (a foreign file,
+    // or a foreign -wal replayed over ours), and so does a table named prefs without our
+    // columns. Such a file is moved aside before a single row of it is used.
+    sqlite3_stmt* objects = nullptr;
+    rc = sqlite3_prepare_v2(db_, kForeignObjectsSql, -1, &objects, nullptr);
+    if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
+    std::string foreign;
+    while ((rc = sqlite3_step(objects)) == SQLITE_ROW) {
+        const auto* what = reinterpret_cast<const char*>(sqlite3_column_text(objects, 0));
+        foreign += foreign.empty() ? "" : ", ";
+        foreign += what ? what : "?";
+    }
+    sqlite3_finalize(objects);
+    if (rc != SQLITE_DONE) return OpenFailure(rc, fileExisted);
+    if (!foreign.empty())
+        return Damaged("it is not a settings store: it holds " + foreign, fileExisted);
 
     // A table named prefs without our columns belongs to some other program.
     sqlite3_stmt* columns = nullptr;
@@ -155,6 +184,14 @@ OpenResult SqliteStore::Open(const std::string& path, bool fileExisted) {
         if (rc != SQLITE_OK) return OpenFailure(rc, fileExisted);
     }
     return {};
+}
+
+bool SqliteStore::IsDefensive() const {
+    if (!db_) return false;
+    int defensive = 0, trusted = 1;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+    return defensive == 1 && trusted == 0;
 }
 
 void SqliteStore::KeepJournalOnClose(bool keep) {

@@ -31,10 +31,12 @@ enum class StoredType : int { Int = 1, Float = 2, String = 3 };
 /// How opening a file went.
 enum class OpenStatus {
     Ok,           ///< the file is open for reading and writing
-    Damaged,      ///< the file exists but is not a readable settings store (garbage, corrupt pages,
-                  ///< foreign schema, cannot be opened); it should be moved aside
-    Unavailable,  ///< the store cannot be used right now (locked, read-only or full disk, no
-                  ///< memory)
+    Damaged,      ///< SQLite read the file and found it is not a settings store (not a database,
+                  ///< corrupt pages, a failed check, another program's schema); it should be
+                  ///< moved aside
+    Unavailable,  ///< the store cannot be used right now (no permission, no file descriptor
+                  ///< left, locked, an I/O error, read-only or full disk, no memory); the file is
+                  ///< left alone and tried again at the next start
 };
 
 /// Outcome of SqliteStore::Open: the status and, unless Ok, SQLite's explanation.
@@ -64,6 +66,10 @@ inline constexpr const char* kUpsertSql =
 /// Lookup of one key (used by the benchmark baseline; the store reads from memory).
 inline constexpr const char* kSelectOneSql = "SELECT type, value FROM prefs WHERE key = ?1";
 
+/// True for a result code that means SQLite read the file and found it damaged or not a
+/// database (SQLITE_CORRUPT, SQLITE_NOTADB and their extended codes).
+bool IsDamageCode(int code);
+
 /// One connection to a settings file. Every call reports failure through its return value and
 /// LastError(); nothing throws.
 class SqliteStore {
@@ -84,6 +90,9 @@ public:
     /// True when the file is write-protected (file or medium): it was opened for reading only,
     /// and every write fails.
     bool IsReadOnly() const { return readOnly_; }
+    /// True when the connection runs with SQLite's defensive mode on and the file's schema
+    /// untrusted (set at opening).
+    bool IsDefensive() const;
 
     /// Reads every row. Well-formed rows go to `row`; rows with an unknown type code or a value
     /// that does not fit their type (a hand-edited file) go to `bad` with the reason. Returns

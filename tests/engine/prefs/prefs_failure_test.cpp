@@ -10,6 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -124,6 +129,16 @@ TEST(PrefsFailure, FolderThatCannotBeCreatedMeansAnInMemoryRun) {
     Prefs::Close();
 }
 
+/// Runs `body` in a forked child, returning its exit status: 0 passed, other values failed.
+int RunInChild(const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 /// Runs `body` in a forked child without root rights (root ignores file permissions), returning
 /// its exit status: 0 passed, 77 could not drop rights; any other value failed, with the
 /// reasons printed by the child on standard error.
@@ -220,35 +235,109 @@ TEST_F(PrefsUnprivileged, DamagedFileThatCannotBeMovedIsLeftAlone) {
               1);
 }
 
-TEST_F(PrefsUnprivileged, UnreadableFileIsMovedAsideAndTheStoreStartsFresh) {
-    ASSERT_TRUE(Prefs::Open(file_));
-    Prefs::SetInt("gold", 7);
+/// The part of an open that a passing failure must end in: no file used, one line saying the
+/// file is left as it is, nothing moved aside. Runs wherever the failure was arranged.
+bool OpenFailsAndLeavesTheFileAlone(const std::filesystem::path& file) {
+    bool ok = true;
+    LogCapture log;
+    CHILD_CHECK(!Prefs::Open(file));
+    CHILD_CHECK(log.Count("left as it is and tried again at the next start", LogLevel::Error) ==
+                1);
+    CHILD_CHECK(log.Count("moved aside") == 0);
+    Prefs::SetInt("gold", 99);  // this run's values stay in memory
+    CHILD_CHECK(Prefs::GetInt("gold") == 99);
     Prefs::Close();
-    const std::string before = test::ReadFile(file_);
-    // Nobody may read the file, but the folder is open to all.
-    std::filesystem::permissions(file_, std::filesystem::perms::none);
-    std::filesystem::permissions(dir_.Path(), std::filesystem::perms::all);
+    return ok;
+}
 
-    Check(RunUnprivileged([&] {
-        bool ok = true;
-        LogCapture log;
-        CHILD_CHECK(Prefs::Open(file_));
-        CHILD_CHECK(log.Count("moved aside as", LogLevel::Error) == 1);
-        CHILD_CHECK(Prefs::Keys().empty());
-        Prefs::SetInt("gold", 1);
-        Prefs::Close();
-        CHILD_CHECK(Prefs::Open(file_));
-        CHILD_CHECK(Prefs::GetInt("gold") == 1);
-        Prefs::Close();
-        return ok;
-    }));
-    int aside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-        if (entry.path().filename().string().find(".corrupt-") == std::string::npos) continue;
-        ++aside;
-        EXPECT_TRUE(test::ReadFile(entry.path()) == before) << "the moved file was changed";
+/// Another process that holds the settings file exclusively (no reader gets in) until it ends.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::filesystem::path& file) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            sqlite3* db = nullptr;
+            const char sql[] =
+                "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                "UPDATE prefs SET value = value WHERE key = 'gold'";
+            const char c = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                                       SQLITE_OK &&
+                                   sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                               ? 'L'
+                               : 'F';
+            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        locked_ = ::read(ready[0], &c, 1) == 1 && c == 'L';
+        ::close(ready[0]);
     }
-    EXPECT_EQ(aside, 1);
+    ~ExclusiveHolder() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+TEST(PrefsPassingFailure, AHealthyFileIsLeftAloneAndReadAtTheNextStart) {
+    enum class Cause { UnreadableFile, NoDescriptorLeft, LockedByAnotherProcess };
+    for (const Cause cause :
+         {Cause::UnreadableFile, Cause::NoDescriptorLeft, Cause::LockedByAnotherProcess}) {
+        SCOPED_TRACE(static_cast<int>(cause));
+        test::TempDir dir;
+        const auto file = dir / "settings.sqlite3";
+        ASSERT_TRUE(Prefs::Open(file));
+        Prefs::SetInt("gold", 7);
+        Prefs::Close();
+        const std::string before = test::ReadFile(file);
+
+        int status = 0;
+        switch (cause) {
+            case Cause::UnreadableFile:  // mode 0000, in a folder open to all
+                std::filesystem::permissions(file, std::filesystem::perms::none);
+                std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+                status = RunUnprivileged([&] { return OpenFailsAndLeavesTheFileAlone(file); });
+                std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+                break;
+            case Cause::NoDescriptorLeft:
+                status = RunInChild([&] {
+                    rlimit limit{};
+                    ::getrlimit(RLIMIT_NOFILE, &limit);
+                    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+                    ::setrlimit(RLIMIT_NOFILE, &limit);
+                    while (::dup(STDERR_FILENO) >= 0) {
+                    }
+                    return OpenFailsAndLeavesTheFileAlone(file);
+                });
+                break;
+            case Cause::LockedByAnotherProcess: {
+                ExclusiveHolder other(file);
+                ASSERT_TRUE(other.Locked());
+                status = OpenFailsAndLeavesTheFileAlone(file) ? 0 : 1;
+                break;
+            }
+        }
+        if (status == 77) continue;  // cannot drop root rights here
+        EXPECT_EQ(status, 0) << "the failing open went wrong (see the output above)";
+        EXPECT_TRUE(test::ReadFile(file) == before) << "the healthy file was changed";
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+                << entry.path();
+        // The next start finds the progress.
+        ASSERT_TRUE(Prefs::Open(file));
+        EXPECT_EQ(Prefs::GetInt("gold"), 7);
+        Prefs::Close();
+    }
 }
 
 }  // namespace
