@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/move_aside.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/sqlite/sqlite_store.h"
 #include "tests/engine/prefs/prefs_test_support.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,22 @@ TEST(PrefsCorrupt, DamagedFileIsMovedAsideAndTheStoreStartsFresh) {
              for (std::size_t i = 4096; i < 2 * 4096; ++i)
                  bytes[i] = static_cast<char>(0xa5);
              test::WriteFile(f, bytes);
+         }},
+        {"our table with a planted trigger",
+         [](const auto& f) {
+             WriteValidStore(f);
+             test::RawDb raw(f);
+             raw.Exec(
+                 "CREATE TABLE stolen (key, value); CREATE TRIGGER copy AFTER INSERT ON prefs "
+                 "BEGIN INSERT INTO stolen VALUES (new.key, new.value); END");
+         }},
+        {"another program's database",
+         [](const auto& f) {
+             test::RawDb raw(f);
+             raw.Exec(
+                 "CREATE TABLE users (name TEXT, password TEXT); CREATE INDEX by_name ON "
+                 "users (name); CREATE VIEW names AS SELECT name FROM users; INSERT INTO users "
+                 "VALUES ('a', 'b')");
          }},
         {"someone else's table",
          [](const auto& f) {
@@ -151,6 +168,48 @@ TEST(PrefsCorrupt, JournalOfADamagedFileMovesWithIt) {
     ASSERT_TRUE(Prefs::Open(file));
     EXPECT_EQ(Prefs::GetInt("gold"), 1);
     Prefs::Close();
+}
+
+TEST(PrefsCorrupt, AForeignJournalIsMovedAsideWithTheFileBeforeItIsUsed) {
+    test::TempDir dir;
+    const auto file = dir / "settings.sqlite3";
+    ASSERT_TRUE(Prefs::Open(file));
+    Prefs::SetInt("gold", 7);
+    Prefs::Close();
+    const std::string ours = test::ReadFile(file);
+    // Another program's database with its last commits still in its -wal, copied beside ours.
+    {
+        const auto other = dir / "other.db";
+        test::RawDb raw(other);
+        raw.Exec(
+            "PRAGMA journal_mode = WAL; CREATE TABLE users (name TEXT); INSERT INTO users "
+            "VALUES ('mallory')");
+        std::filesystem::copy_file(other.string() + "-wal", file.string() + "-wal");
+    }
+    const std::string foreignJournal = test::ReadFile(file.string() + "-wal");
+
+    LogCapture log;
+    ASSERT_TRUE(Prefs::Open(file));
+    EXPECT_EQ(log.Count("is not a settings store", LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("moved aside as", LogLevel::Error), 1);
+    EXPECT_TRUE(Prefs::Keys().empty());
+    Prefs::SetInt("gold", 1);
+    Prefs::Close();
+
+    const auto aside = AsideFiles(dir.Path());
+    ASSERT_EQ(aside.size(), 3u);  // the file, its -shm and the foreign -wal, as they were
+    EXPECT_TRUE(test::ReadFile(aside[0]) == ours) << "the foreign journal was replayed";
+    EXPECT_TRUE(test::ReadFile(aside[2]) == foreignJournal);
+    test::RawDb fresh(file);
+    EXPECT_EQ(fresh.Scalar("SELECT group_concat(name) FROM sqlite_schema"), "prefs");
+}
+
+TEST(PrefsCorrupt, TheStoreReadsItsFileDefensively) {
+    test::TempDir dir;
+    prefs_sqlite::SqliteStore store;
+    ASSERT_EQ(store.Open((dir / "settings.sqlite3").string(), false).status,
+              prefs_sqlite::OpenStatus::Ok);
+    EXPECT_TRUE(store.IsDefensive());
 }
 
 TEST(PrefsCorrupt, AsideNameCarriesTheLocalDateAndTime) {
