@@ -58,10 +58,10 @@ DataDirectoryLock::Result DataDirectoryLock::Acquire(const std::filesystem::path
             error = fmt::format("cannot lock '{}': {}", file.string(), std::strerror(err));
             return Result::Unavailable;
         }
-        error = holder.empty() ? fmt::format("another instance of the game holds '{}'",
-                                             directory.string())
-                               : fmt::format("another instance of the game (process {}) holds '{}'",
-                                             holder, directory.string());
+        error = holder.empty()
+                    ? fmt::format("another instance of the game holds '{}'", directory.string())
+                    : fmt::format("another instance of the game (process {}) holds '{}'", holder,
+                                  directory.string());
         return Result::HeldElsewhere;
     }
     fd_ = fd;

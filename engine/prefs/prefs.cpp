@@ -341,8 +341,8 @@ void ReportLostAtClose() {
         named += fmt::format("{}'{}'", i == 0 ? "" : ", ", keys[i]);
     if (keys.size() > kNamed) named += fmt::format(" and {} more", keys.size() - kNamed);
     Log::Error("prefs: {}{} change(s) were not saved to '{}' before closing ({}): {}",
-               s.pendingClear ? "the removal of every key and " : "", keys.size(),
-               s.file.string(), s.store.LastError(), named.empty() ? "-" : named);
+               s.pendingClear ? "the removal of every key and " : "", keys.size(), s.file.string(),
+               s.store.LastError(), named.empty() ? "-" : named);
 }
 
 void ResetState() {

@@ -6,9 +6,13 @@
 
 #include <al.h>
 #include <alc.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -166,9 +170,32 @@ private:
     std::unordered_map<const AudioClip*, Buffer> buffers_;
 };
 
+/// The sound library's complaints while it looks for a device ("cannot find card '0'", ten
+/// lines of them on a machine without sound) go to our log at debug level, not to stderr.
+__attribute__((format(printf, 5, 6))) void LogAlsaMessage(const char* file, int line,
+                                                          const char* function, int err,
+                                                          const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::Debug("audio driver: {} ({}:{} {}{}{})", text, file ? file : "?", line,
+               function ? function : "?", err != 0 ? ": " : "", err != 0 ? snd_strerror(err) : "");
+}
+
+/// Keeps the audio libraries quiet on stderr before the first device is opened; what matters
+/// reaches our log (the device found, or the reason none was).
+void QuietAudioDrivers() {
+    // OpenAL Soft reads its log level when first used; a level the player set stays.
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(&LogAlsaMessage);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateOpenAlBackend(std::string* error) {
+    QuietAudioDrivers();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         if (error) *error = "alcOpenDevice found no output device";

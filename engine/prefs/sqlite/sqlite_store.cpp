@@ -36,9 +36,7 @@ bool IsDamageCode(int code) {
     }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 SqliteStore::~SqliteStore() { Close(); }
 

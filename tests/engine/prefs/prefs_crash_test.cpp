@@ -89,8 +89,8 @@ TEST(PrefsCrash, KilledWriterLeavesIntactFileWithEveryReportedWrite) {
         EXPECT_GE(single, storedSingle) << "the single write never goes back";
         EXPECT_TRUE(single == round || single == round - 1 ||
                     (round == stored + 1 && single == storedSingle))
-            << "single " << single << ", round " << round << ", before this run " << stored
-            << "/" << storedSingle;
+            << "single " << single << ", round " << round << ", before this run " << stored << "/"
+            << storedSingle;
         Prefs::Close();
         stored = round;
         storedSingle = single;

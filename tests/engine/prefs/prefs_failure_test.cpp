@@ -241,8 +241,7 @@ bool OpenFailsAndLeavesTheFileAlone(const std::filesystem::path& file) {
     bool ok = true;
     LogCapture log;
     CHILD_CHECK(!Prefs::Open(file));
-    CHILD_CHECK(log.Count("left as it is and tried again at the next start", LogLevel::Error) ==
-                1);
+    CHILD_CHECK(log.Count("left as it is and tried again at the next start", LogLevel::Error) == 1);
     CHILD_CHECK(log.Count("moved aside") == 0);
     Prefs::SetInt("gold", 99);  // this run's values stay in memory
     CHILD_CHECK(Prefs::GetInt("gold") == 99);
@@ -263,11 +262,11 @@ public:
             const char sql[] =
                 "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
                 "UPDATE prefs SET value = value WHERE key = 'gold'";
-            const char c = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                                       SQLITE_OK &&
-                                   sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
-                               ? 'L'
-                               : 'F';
+            const char c =
+                sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? 'L'
+                    : 'F';
             if (::write(ready[1], &c, 1) != 1) ::_exit(2);
             ::pause();
             ::_exit(0);
@@ -306,8 +305,8 @@ TEST(PrefsPassingFailure, AHealthyFileIsLeftAloneAndReadAtTheNextStart) {
                 std::filesystem::permissions(file, std::filesystem::perms::none);
                 std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
                 status = RunUnprivileged([&] { return OpenFailsAndLeavesTheFileAlone(file); });
-                std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_write);
+                std::filesystem::permissions(
+                    file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
                 break;
             case Cause::NoDescriptorLeft:
                 status = RunInChild([&] {
