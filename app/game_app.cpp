@@ -11,6 +11,7 @@
 #include "engine/platform/demo_scene.h"
 #include "engine/platform/device.h"
 #include "engine/platform/window.h"
+#include "engine/prefs/data_lock.h"
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -46,15 +47,40 @@ bool OpenFirstScene(World& world, const AppOptions& options) {
     return true;
 }
 
+/// Saves and closes the store, then the log (writing the counts of repeated messages).
+void CloseDataDirectory() {
+    Prefs::Close();
+    Log::CloseFile();
+}
+
+/// Takes the data directory, opens the log file and the settings store in it, and says once
+/// when this run's progress will not be saved, and why. `lock` holds the directory for the run.
+void OpenDataDirectory(DataDirectoryLock& lock) {
+    const std::filesystem::path data = paths::DataDirectory();
+    std::string why;
+    if (lock.Acquire(data, why) == DataDirectoryLock::Result::HeldElsewhere) {
+        // The other instance owns the log file and the store: neither is touched.
+        Prefs::OpenInMemory();
+        Log::Error(
+            "ridgeblade: {}; this one runs without saving progress (the other instance's "
+            "progress is left untouched) and logs to the console only",
+            why);
+        return;
+    }
+    Log::OpenFile(data.string());
+    if (Prefs::OpenDefault()) return;
+    Log::Error("ridgeblade: progress will NOT be saved in this run: {}", Prefs::WhyNotSaved());
+}
+
 }  // namespace
 
 int RunGame(const AppOptions& options) {
     if (!options.dataDir.empty()) paths::SetDataDirectory(options.dataDir);
-    Log::OpenFile(paths::DataDirectory().string());
+    DataDirectoryLock dataLock;
+    OpenDataDirectory(dataLock);
     Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    Prefs::OpenDefault();
     World world;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -67,12 +93,12 @@ int RunGame(const AppOptions& options) {
         std::string error;
         if (!InstallInput(world).PlayScriptFile(options.inputFile, &error)) {
             Log::Error("ridgeblade: {}", error);
-            Prefs::Close();
+            CloseDataDirectory();
             return 1;
         }
     }
     if (!OpenFirstScene(world, options)) {
-        Prefs::Close();
+        CloseDataDirectory();
         return 1;
     }
 
@@ -85,7 +111,7 @@ int RunGame(const AppOptions& options) {
         window.focusChanged += [audio](bool focused) { audio->SetInBackground(!focused); };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
-            Prefs::Close();
+            CloseDataDirectory();
             return code;
         }
         world.System<DeviceSystem>()->urlOpener().SetLaunching(false);
@@ -101,7 +127,7 @@ int RunGame(const AppOptions& options) {
         world.Frame(kHeadlessFrame);
     Log::Info("ridgeblade: {} frames, {:.2f} s of game time", world.time().frameCount,
               world.time().time);
-    Prefs::Close();
+    CloseDataDirectory();
     return 0;
 }
 

@@ -1,10 +1,14 @@
 // Ridgeblade: command line and start-up.
+#include "app/app_flags.h"
 #include "app/app_options.h"
 #include "engine/core/log.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <string>
 
 int main(int argc, char** argv) {
     using ridge::app::AppOptions;
@@ -12,10 +16,33 @@ int main(int argc, char** argv) {
     CLI::App cli{"Ridgeblade - a third-person action game", "ridgeblade"};
     cli.add_option("--scene", options.scene, "Open this scene instead of the start scene");
     cli.add_flag("--headless", options.headless, "Run without a window");
-    cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    // Numbers are read by hand: the messages say what is wrong and what is valid.
+    cli.add_option_function<std::string>(
+           "--frames",
+           [&](const std::string& text) {
+               std::uint64_t n = 0;
+               const std::string wrong = ridge::app::ReadWholeNumber(
+                   text, std::numeric_limits<std::int64_t>::max(),
+                   "give a number of frames: a whole number, 0 (run until quit) or more", n);
+               if (!wrong.empty()) throw CLI::ValidationError("--frames", wrong);
+               options.frames = static_cast<std::int64_t>(n);
+           },
+           "Stop after N frames")
+        ->type_name("N");
     cli.add_option("--input", options.inputFile, "Replay a scripted input file")
         ->check(CLI::ExistingFile);
-    cli.add_option("--seed", options.seed, "Seed of the random generator");
+    cli.add_option_function<std::string>(
+           "--seed",
+           [&](const std::string& text) {
+               std::uint64_t n = 0;
+               const std::string wrong =
+                   ridge::app::ReadWholeNumber(text, std::numeric_limits<std::uint64_t>::max(),
+                                               "give a seed: a whole number, 0 or more", n);
+               if (!wrong.empty()) throw CLI::ValidationError("--seed", wrong);
+               options.seed = n;
+           },
+           "Seed of the random generator")
+        ->type_name("N");
     cli.add_option("--data-dir", options.dataDir,
                    "Directory for the settings store, log and screenshots");
     cli.add_option("--screenshot", options.screenshot, "Write a PNG after the last frame and exit");

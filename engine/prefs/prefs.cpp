@@ -66,6 +66,8 @@ struct State {
     /// The last attempt to save failed; the next failure is only logged at debug level.
     bool failing = false;
     bool warnedUnopened = false;
+    /// Why the last Open() left the store without a file to save to.
+    std::string notSaved;
 };
 
 State& S() {
@@ -272,6 +274,7 @@ bool OpenFile(const std::filesystem::path& file) {
                 "prefs: '{}' exists but is not a file; settings live in memory for this run "
                 "and are not saved",
                 name);
+            s.notSaved = fmt::format("'{}' exists but is not a file", name);
             return false;
         }
         auto result = s.store.Open(name, existed);
@@ -301,6 +304,7 @@ bool OpenFile(const std::filesystem::path& file) {
                 "again at the next start; settings live in memory for this run and are not "
                 "saved",
                 name, result.message);
+            s.notSaved = fmt::format("cannot use the settings file '{}': {}", name, result.message);
             return false;
         }
         std::string error;
@@ -310,6 +314,8 @@ bool OpenFile(const std::filesystem::path& file) {
                 "prefs: the settings file '{}' is damaged ({}) and could not be moved aside "
                 "({}); it is left as it is and settings live in memory for this run",
                 name, result.message, error);
+            s.notSaved = fmt::format(
+                "the settings file '{}' is damaged and cannot be moved aside: {}", name, error);
             return false;
         }
         Log::Error(
@@ -324,6 +330,7 @@ bool OpenFile(const std::filesystem::path& file) {
             "prefs: the settings file '{}' is read-only; changes made in this run are kept in "
             "memory only",
             name);
+        s.notSaved = fmt::format("the settings file '{}' is read-only", name);
         return false;
     }
     Log::Info("prefs: {} setting(s) loaded from '{}'", s.values.size(), name);
@@ -356,6 +363,7 @@ void ResetState() {
     s.failing = false;
     s.readOnly = false;
     s.file.clear();
+    s.notSaved.clear();
 }
 
 }  // namespace
@@ -379,6 +387,8 @@ bool Prefs::Open(const std::filesystem::path& file) {
                 "prefs: cannot create the folder '{}' for the settings file: {}; settings "
                 "live in memory for this run and are not saved",
                 folder.string(), ec.message());
+            s.notSaved =
+                fmt::format("cannot create the folder '{}': {}", folder.string(), ec.message());
             return false;
         }
     }
@@ -422,6 +432,13 @@ bool Prefs::IsPersistent() {
 bool Prefs::IsSaved() {
     const State& s = S();
     return IsPersistent() && s.levels.empty() && s.pendingKeys.empty() && !s.pendingClear;
+}
+
+std::string Prefs::WhyNotSaved() {
+    const State& s = S();
+    if (IsPersistent()) return {};
+    if (!s.notSaved.empty()) return s.notSaved;
+    return s.opened ? "the settings store lives in memory only" : "the settings store is not open";
 }
 
 std::filesystem::path Prefs::FilePath() { return S().file; }

@@ -72,6 +72,10 @@ public:
     /// report of "saved" may rest on.
     static bool IsSaved();
 
+    /// Why writes are not saved to a file, in a few words for a log line ("cannot create the
+    /// folder '…': Permission denied"); empty while IsPersistent().
+    static std::string WhyNotSaved();
+
     /// The file given to Open(); empty when the store lives in memory.
     static std::filesystem::path FilePath();
 

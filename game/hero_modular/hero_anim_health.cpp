@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "game/flow/guiskript_zaloha.h"
@@ -320,9 +321,11 @@ void HeroAnim::Vyhodnoceni() {
         flow::SaveLevelEnd(level, stars, seconds, flow::MaxLevelRule::Keep);
     Log::Info("level end in '{}': level {}, stars {}, time {}:{:02} ({} s), gold {}", scene, level,
               stars, seconds / 60, seconds % 60, seconds, Gold);
+    // "written" only for a value that reached the settings file.
+    const char* changed = Prefs::IsSaved() ? " (written)" : " (changed, NOT saved)";
     Log::Info("saved keys: \"{}\" = {}{}, \"cas{}\" = {}{}, \"gold\" = {}, \"level\" = {}", level,
-              saved::Get(keys::StarsOfLevel(level)), wrote.stars ? " (written)" : " (kept)", level,
-              saved::Get(keys::TimeOfLevel(level)), wrote.time ? " (written)" : " (kept)",
+              saved::Get(keys::StarsOfLevel(level)), wrote.stars ? changed : " (kept)", level,
+              saved::Get(keys::TimeOfLevel(level)), wrote.time ? changed : " (kept)",
               saved::Get(keys::gold), saved::Get(keys::level));
 }
 

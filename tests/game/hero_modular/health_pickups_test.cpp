@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 namespace ridge::hero_test {
 namespace {
 
@@ -211,6 +215,34 @@ TEST_F(Health, ArrowAndShurikenPickupsAddToTheQuiverAndThePouch) {
     h.Step();
     EXPECT_EQ(h.sim().TryFind("toulec"), nullptr);
     EXPECT_EQ(h.sim().TryFind("pouch"), nullptr);
+}
+
+TEST_F(Health, TheLevelEndReportSaysWrittenOnlyForValuesInTheFile) {
+    struct Case {
+        bool inFile;
+        const char* said;
+        const char* neverSaid;
+    };
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ridge-level-end-" + std::to_string(::getpid()));
+    for (const Case& c : {Case{false, "\"1\" = 2 (changed, NOT saved)", "(written)"},
+                          Case{true, "\"1\" = 2 (written)", "NOT saved"}}) {
+        SCOPED_TRACE(c.said);
+        if (c.inFile) {
+            ASSERT_TRUE(Prefs::Open(dir / "settings.sqlite3"));
+        }
+        HeroSim h("1_Home", true);
+        h.Step();
+        h.anim().counter = 2;
+        h.gui().cass = 95;
+        LogCapture log;
+        h.anim().OnTriggerEnter(ColliderOf(h.sim(), "EndGame gate"));
+        EXPECT_EQ(log.Count(c.said), 1);
+        EXPECT_EQ(log.Count(c.neverSaid), 0);
+        Prefs::Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// The program as a player starts it: flags, a data directory it cannot write, a second
+// instance on the same data, and the log kept from the previous run.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Occurrences(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+/// The game started headless from the source tree (where it finds content/), its standard
+/// output and error going to one file.
+class Game {
+public:
+    Game(std::vector<std::string> args, const fs::path& output) : output_(output) {
+        args.insert(args.begin(), {RIDGE_GAME_BINARY, "--headless"});
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(
+            &actions, fs::path(RIDGE_TEST_CONTENT_DIR).parent_path().c_str());
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) pid_ = -1;
+    }
+    ~Game() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+    /// Waits for the end; the exit code, or -1 when it did not exit normally.
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const { return ReadAll(output_); }
+
+private:
+    pid_t pid_ = -1;
+    fs::path output_;
+};
+
+class App : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ridge-e2e-app-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    /// Runs the game to its end; its exit code, and its output in `output`.
+    int Run(const std::vector<std::string>& args, std::string& output) {
+        Game game(args, dir_ / "out.txt");
+        const int code = game.Wait();
+        output = game.Output();
+        return code;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(App, BadNumbersSayWhatIsWrongAndWhatIsValid) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--frames", "-1"}, "--frames: '-1' is negative; give a number of frames"},
+        {{"--frames", "ten"}, "--frames: 'ten' is not a whole number; give a number of frames"},
+        {{"--frames", "99999999999999999999"},
+         "--frames: '99999999999999999999' is too large (at most 9223372036854775807)"},
+        {{"--seed", "-5"}, "--seed: '-5' is negative; give a seed: a whole number, 0 or more"},
+        {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+        std::string output;
+        EXPECT_NE(Run(args, output), 0);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_LT(output.size(), 300u) << output;
+        EXPECT_FALSE(fs::exists(dir_ / "data")) << "the game started anyway";
+    }
+}
+
+TEST_F(App, AnUnwritableDataDirectorySaysOnceThatProgressIsNotSaved) {
+    std::ofstream(dir_ / "file") << "a file where the data directory should be";
+    std::string output;
+    ASSERT_EQ(Run({"--frames", "3", "--data-dir", (dir_ / "file" / "data").string()}, output), 0)
+        << output;
+    EXPECT_EQ(Occurrences(output,
+                          "progress will NOT be saved in this run: cannot create the "
+                          "folder '" +
+                              (dir_ / "file" / "data").string() + "': Not a directory"),
+              1)
+        << output;
+}
+
+TEST_F(App, TheLogOfThePreviousRunIsKept) {
+    const fs::path data = dir_ / "data";
+    std::string output;
+    ASSERT_EQ(Run({"--frames", "2", "--data-dir", data.string()}, output), 0) << output;
+    ASSERT_EQ(Run({"--frames", "3", "--data-dir", data.string()}, output), 0) << output;
+    EXPECT_NE(ReadAll(data / "ridgeblade.previous.log").find("ridgeblade: 2 frames"),
+              std::string::npos);
+    EXPECT_NE(ReadAll(data / "ridgeblade.log").find("ridgeblade: 3 frames"), std::string::npos);
+}
+
+/// True once some process holds the data directory's lock.
+bool LockTaken(const fs::path& data) {
+    const int fd = ::open((data / "ridgeblade.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool taken = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return taken;
+}
+
+std::string StoredInt(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT value FROM prefs WHERE key = '") + key + "'";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(App, ASecondInstanceOnTheSameDataRunsWithoutSaving) {
+    const fs::path data = dir_ / "data";
+    const fs::path repo = fs::path(RIDGE_TEST_CONTENT_DIR).parent_path();
+    const std::vector<std::string> level = {
+        "--scene",    "1_Home",
+        "--seed",     "1",
+        "--data-dir", data.string(),
+        "--input",    (repo / "content/input/scripts/1_home_full.txt").string()};
+    std::vector<std::string> firstArgs = level;
+    firstArgs.insert(firstArgs.end(), {"--frames", "100000000"});  // runs until stopped
+    Game first(firstArgs, dir_ / "first.txt");
+    ASSERT_GT(first.Pid(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!LockTaken(data) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(LockTaken(data)) << first.Output();
+    const std::string firstLog = ReadAll(data / "ridgeblade.log");
+
+    // The same level, played to its end beside the first instance.
+    std::vector<std::string> secondArgs = level;
+    secondArgs.insert(secondArgs.end(), {"--frames", "1100"});
+    std::string second;
+    ASSERT_EQ(Run(secondArgs, second), 0) << second;
+    EXPECT_EQ(Occurrences(second, "another instance of the game (process " +
+                                      std::to_string(first.Pid()) + ") holds '" + data.string() +
+                                      "'; this one runs without saving progress"),
+              1)
+        << second;
+    EXPECT_NE(second.find("level end in '1_Home': level 1, stars 3"), std::string::npos) << second;
+    EXPECT_NE(second.find("(changed, NOT saved)"), std::string::npos) << second;
+    EXPECT_EQ(second.find("(written)"), std::string::npos) << second;
+    // The first instance's log is its own: not rotated away, not written by the second.
+    EXPECT_FALSE(fs::exists(data / "ridgeblade.previous.log"));
+    EXPECT_EQ(ReadAll(data / "ridgeblade.log").find("another instance"), std::string::npos);
+    EXPECT_EQ(ReadAll(data / "ridgeblade.log").substr(0, firstLog.size()), firstLog);
+
+    // The first instance finishes the level too, and saves it.
+    while (ReadAll(data / "ridgeblade.log").find("saved keys") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(first.Pid(), SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Output();
+    EXPECT_NE(ReadAll(data / "ridgeblade.log").find("\"1\" = 3 (written)"), std::string::npos)
+        << ReadAll(data / "ridgeblade.log");
+    EXPECT_EQ(StoredInt(data / "settings.sqlite3", "1"), "3");
+}
+
+}  // namespace
+}  // namespace ridge
