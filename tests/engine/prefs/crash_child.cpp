@@ -1,5 +1,9 @@
-// Writes progress to a settings file in an endless loop until it is killed, reporting on
-// standard output each write that returned:
+// Opens a settings file, seeds it on its first run, then writes progress in an endless loop
+// until it is killed, reporting on standard output each step that returned:
+//   "B\n"     just before the store is opened;
+//   "O\n"     once it is open;
+//   "F\n"     after a first-run seeding: "seed0".."seed39" = 0..39 and "seeded" = 1 in one
+//             commit, done when "seeded" is absent;
 //   "T <n>\n" after a transaction set "round" = n, "cas5" = n, "xp" = n / 2, "zbran" = "w<n>" and
 //             "swordsPole" = [n, -n] in one commit;
 //   "S <n>\n" after a single write of "single" = n.
@@ -19,11 +23,16 @@
 
 namespace {
 
+void Report(const char* line) {
+    const std::size_t len = std::char_traits<char>::length(line);
+    // One write() per line, below the pipe's atomic size: a line is either whole or absent.
+    if (::write(STDOUT_FILENO, line, len) != static_cast<ssize_t>(len)) _exit(3);
+}
+
 void Report(char kind, int n) {
     char line[32];
-    const int len = std::snprintf(line, sizeof line, "%c %d\n", kind, n);
-    // One write() per line, below the pipe's atomic size: a line is either whole or absent.
-    if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(len)) != len) _exit(3);
+    std::snprintf(line, sizeof line, "%c %d\n", kind, n);
+    Report(line);
 }
 
 }  // namespace
@@ -33,7 +42,17 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
     Log::SetConsoleLevel(LogLevel::Error);
+    Report("B\n");
     if (!Prefs::Open(argv[1])) return 4;
+    Report("O\n");
+    if (!Prefs::HasKey("seeded")) {
+        Prefs::Transaction firstRun;
+        for (int i = 0; i < 40; ++i)
+            Prefs::SetInt("seed" + std::to_string(i), i);
+        Prefs::SetInt("seeded", 1);
+        if (!firstRun.Commit()) return 5;
+        Report("F\n");
+    }
     int n = Prefs::GetInt("round");
     // A bound in case the parent never kills us.
     for (int i = 0; i < 2'000'000; ++i) {
