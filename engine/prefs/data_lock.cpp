@@ -65,11 +65,12 @@ DataDirectoryLock::Result DataDirectoryLock::Acquire(const std::filesystem::path
         return Result::HeldElsewhere;
     }
     fd_ = fd;
+    // Best effort: without the id the lock holds all the same, and the next instance's message
+    // only lacks the process number.
     const std::string id = fmt::format("{}\n", ::getpid());
-    if (::ftruncate(fd_, 0) != 0 ||
-        ::pwrite(fd_, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
-        // The lock holds all the same; only the holder's id is missing for the next instance.
-    }
+    const bool recorded = ::ftruncate(fd_, 0) == 0 &&
+                          ::pwrite(fd_, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
+    static_cast<void>(recorded);
     return Result::Held;
 }
 

@@ -49,11 +49,14 @@ public:
     static bool OpenDefault();
 
     /// Opens (creating when missing, with its folder) the settings file `file` and loads every
-    /// value into memory, replacing whatever the store held before. A damaged or unreadable file
-    /// is renamed to `<file>.corrupt-YYYYMMDD-HHMMSS` (never overwritten, never deleted), logged,
-    /// and a fresh file takes its place. When no usable file can be had (read-only or full disk,
-    /// a folder that cannot be created) the problem is logged and the store runs in memory.
-    /// Returns true when later writes will be saved to the file.
+    /// value into memory, replacing whatever the store held before. A file that SQLite reads and
+    /// finds damaged, or that is not this game's store (not a database, failed check, another
+    /// program's tables, a foreign journal), is renamed with its journal to
+    /// `<file>.corrupt-YYYYMMDD-HHMMSS` (never overwritten, never deleted) before any of it is
+    /// used, logged, and a fresh file takes its place. Any other failure (no permission, no file
+    /// descriptor left, locked, an I/O error, read-only or full disk, a folder that cannot be
+    /// created) is logged, leaves the file as it is for the next start, and the store runs in
+    /// memory. Returns true when later writes will be saved to the file.
     static bool Open(const std::filesystem::path& file);
 
     /// Starts an empty store that lives in memory only (tests, tools).
