@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,8 +19,9 @@ namespace ridge {
 namespace {
 
 TEST(OpenAlBackend, OpeningTheDeviceWritesNothingToStderr) {
-    char path[] = "/tmp/ridge-audio-stderr-XXXXXX";
-    const int capture = ::mkstemp(path);
+    std::string path =
+        (std::filesystem::temp_directory_path() / "ridge-audio-stderr-XXXXXX").string();
+    const int capture = ::mkstemp(path.data());
     ASSERT_GE(capture, 0);
     std::fflush(stderr);
     const int savedStderr = ::dup(STDERR_FILENO);
@@ -36,7 +38,7 @@ TEST(OpenAlBackend, OpeningTheDeviceWritesNothingToStderr) {
     ::close(capture);
     std::ifstream in(path);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ::unlink(path);
+    ::unlink(path.c_str());
     EXPECT_EQ(written, "") << (opened ? "a device was opened" : "no device: " + error);
 }
 
