@@ -223,8 +223,8 @@ TEST_F(Health, TheLevelEndReportSaysWrittenOnlyForValuesInTheFile) {
         const char* said;
         const char* neverSaid;
     };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("ridge-level-end-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ridge-level-end-" + std::to_string(::getpid()));
     for (const Case& c : {Case{false, "\"1\" = 2 (changed, NOT saved)", "(written)"},
                           Case{true, "\"1\" = 2 (written)", "NOT saved"}}) {
         SCOPED_TRACE(c.said);
