@@ -202,6 +202,8 @@ InputBindings InputBindings::Defaults() {
     b.touchControls.push_back({"Down2", {Key::Keypad2}, {}, {}});
     b.touchControls.push_back({"Left2", {Key::Keypad4}, {}, {}});
     b.touchControls.push_back({"Right2", {Key::Keypad6}, {}, {}});
+    b.touchControls.push_back({"Sword", {Key::Digit1}, {}, {}});
+    b.touchControls.push_back({"Bow", {Key::Digit2}, {}, {}});
     return b;
 }
 

@@ -81,7 +81,8 @@ public:
     /// "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"; "Jump", "Fire1", "Fire2", "Fire3",
     /// "Submit", "Cancel"; the touch controls "Attack" (Left Ctrl, the left mouse button,
     /// gamepad West), the main pad "Up", "Down", "Left", "Right" (arrow keys, gamepad d-pad) and
-    /// the second pad "Up2", "Down2", "Left2", "Right2" (keypad 8, 2, 4, 6).
+    /// the second pad "Up2", "Down2", "Left2", "Right2" (keypad 8, 2, 4, 6), and the weapon
+    /// buttons "Sword" (1) and "Bow" (2).
     static InputBindings Defaults();
 
     /// Parses JSON text; `source` names the file in messages. On error returns false and sets

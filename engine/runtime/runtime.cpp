@@ -28,12 +28,18 @@
 namespace ridge {
 namespace {
 
-/// The on-screen controls follow the user-interface layout of their objects, and a mapped mouse
-/// button pressed over user interface presses none of them. Input pixels have their origin
+/// The on-screen controls follow the user-interface layout of their objects (and a canvas group
+/// on a control's object fades its graphics out while the control is hidden), and a mapped
+/// mouse button pressed over user interface presses none of them. Input pixels have their origin
 /// top-left and y down, user-interface pixels origin lower left and y up; the two screens may
 /// briefly differ in size.
 void ConnectTouchControlsToUi(TouchControlsSystem& touch, UiSystem& ui, const InputSystem& input) {
     touch.SetLayoutSource([&ui](const TouchControl& c, Vec2 screen) -> std::optional<ScreenRect> {
+        // A canvas group on the control's object shows its graphics only while it is shown.
+        if (auto* group = c.Get<CanvasGroup>()) {
+            group->alpha = c.visible ? 1.0f : 0.0f;
+            group->blocksRaycasts = c.visible;
+        }
         auto* rt = c.Get<RectTransform>();
         if (!rt || !c.GetInParent<Canvas>()) return std::nullopt;
         const Vec2 uiScreen = ui.screenSize();

@@ -19,7 +19,10 @@ void Image::Reflect(TypeInfo<Image>& t) {
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)
-        .field("fillClockwise", &Image::fillClockwise);
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("outlineWidth", &Image::outlineWidth)
+        .field("outlineColor", &Image::outlineColor);
 }
 
 void Text::Reflect(TypeInfo<Text>& t) {
