@@ -34,7 +34,9 @@ void Text::Reflect(TypeInfo<Text>& t) {
         .field("richText", &Text::richText)
         .field("wrap", &Text::wrap)
         .field("lineSpacing", &Text::lineSpacing)
-        .field("maxVisibleCharacters", &Text::maxVisibleCharacters);
+        .field("maxVisibleCharacters", &Text::maxVisibleCharacters)
+        .field("shadowColor", &Text::shadowColor)
+        .field("shadowOffset", &Text::shadowOffset);
 }
 
 std::vector<TextRun> Text::Runs() const {

@@ -95,6 +95,11 @@ public:
     float lineSpacing = 1;
     /// Shows only the first N visible code points (typed-out text); negative shows all.
     int maxVisibleCharacters = -1;
+    /// Colour of a drop shadow drawn under the text (alpha 0: none), channels 0..1; it keeps
+    /// texts readable over a bright sky.
+    Color shadowColor{0, 0, 0, 0};
+    /// Offset of the shadow, canvas pixels (x right, y up).
+    Vec2 shadowOffset{2, -2};
 
     /// The styled runs of `text`, cut to `maxVisibleCharacters`.
     std::vector<TextRun> Runs() const;

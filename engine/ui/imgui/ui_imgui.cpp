@@ -214,7 +214,22 @@ void DrawText(ImDrawList& list, const UiFonts& fonts, const TextMeasurer& m, con
     f.ey = {(ll.x - ul.x) / r.height, -(ll.y - ul.y) / r.height};
     Color multiply = item.tint;
     multiply.a *= item.alpha;
-    DrawTextLayout(list, fonts, text.Layout(m), f, item.scale, text.color, multiply);
+    const TextLayout layout = text.Layout(m);
+    if (text.shadowColor.a > 0) {
+        // The same glyphs in the shadow's colour (rich-text colours too), moved along the
+        // rect's own axes.
+        Frame shadow = f;
+        const float dx = text.shadowOffset.x, dy = -text.shadowOffset.y;
+        shadow.origin = {f.origin.x + f.ex.x * dx + f.ey.x * dy,
+                         f.origin.y + f.ex.y * dx + f.ey.y * dy};
+        TextLayout dark = layout;
+        for (TextPiece& p : dark.pieces)
+            p.color.reset();
+        Color c = text.shadowColor;
+        c.a *= text.color.a;
+        DrawTextLayout(list, fonts, dark, shadow, item.scale, c, multiply);
+    }
+    DrawTextLayout(list, fonts, layout, f, item.scale, text.color, multiply);
 }
 
 /// A quad without anti-aliased fringes (edges stay where the layout put them).
