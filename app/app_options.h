@@ -22,6 +22,8 @@ struct AppOptions {
     std::string dataDir;
     /// Write a PNG of the last frame here and exit.
     std::string screenshot;
+    /// Size of the window in pixels (0 × 0: the default size).
+    int windowWidth = 0, windowHeight = 0;
 };
 
 /// Runs the game; returns the process exit code.

@@ -107,6 +107,10 @@ int RunGame(const AppOptions& options) {
         WindowOptions window;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
+        if (options.windowWidth > 0) {
+            window.width = options.windowWidth;
+            window.height = options.windowHeight;
+        }
         AudioSystem* audio = world.System<AudioSystem>();
         window.focusChanged += [audio](bool focused) { audio->SetInBackground(!focused); };
         const int code = RunWindowed(world, window);

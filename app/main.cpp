@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -46,6 +47,27 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "Directory for the settings store, log and screenshots");
     cli.add_option("--screenshot", options.screenshot, "Write a PNG after the last frame and exit");
+    cli.add_option_function<std::string>(
+           "--window",
+           [&options](const std::string& size) {
+               // WIDTHxHEIGHT, each a whole number of pixels.
+               const char* end = size.data() + size.size();
+               auto [afterWidth, e1] = std::from_chars(size.data(), end, options.windowWidth);
+               const bool cross = e1 == std::errc() && afterWidth != end &&
+                                  (*afterWidth == 'x' || *afterWidth == 'X');
+               auto [afterHeight, e2] =
+                   cross ? std::from_chars(afterWidth + 1, end, options.windowHeight)
+                         : std::from_chars_result{end, std::errc::invalid_argument};
+               const auto fits = [](int v) { return v >= 64 && v <= 16384; };
+               if (!cross || e2 != std::errc() || afterHeight != end ||
+                   !fits(options.windowWidth) || !fits(options.windowHeight))
+                   throw CLI::ValidationError(
+                       "--window", "'" + size +
+                                       "' is no window size (WIDTHxHEIGHT, 64 to 16384 pixels "
+                                       "each, e.g. 1280x720)");
+           },
+           "Window size in pixels, WIDTHxHEIGHT")
+        ->type_name("WxH");
     CLI::App* validate =
         cli.add_subcommand("validate", "Check every scene and prefab in content/ and exit");
 

@@ -192,6 +192,18 @@ InputBindings InputBindings::Defaults() {
     b.buttons.push_back({"Fire3", {Key::LeftShift}, {MouseButton::Middle}, {GamepadButton::North}});
     b.buttons.push_back({"Submit", {Key::Enter, Key::KeypadEnter}, {}, {GamepadButton::South}});
     b.buttons.push_back({"Cancel", {Key::Escape}, {}, {GamepadButton::East}});
+    b.touchControls.push_back(
+        {"Attack", {Key::LeftCtrl}, {MouseButton::Left}, {GamepadButton::West}});
+    b.touchControls.push_back({"Up", {Key::Up}, {}, {GamepadButton::DpadUp}});
+    b.touchControls.push_back({"Down", {Key::Down}, {}, {GamepadButton::DpadDown}});
+    b.touchControls.push_back({"Left", {Key::Left}, {}, {GamepadButton::DpadLeft}});
+    b.touchControls.push_back({"Right", {Key::Right}, {}, {GamepadButton::DpadRight}});
+    b.touchControls.push_back({"Up2", {Key::Keypad8}, {}, {}});
+    b.touchControls.push_back({"Down2", {Key::Keypad2}, {}, {}});
+    b.touchControls.push_back({"Left2", {Key::Keypad4}, {}, {}});
+    b.touchControls.push_back({"Right2", {Key::Keypad6}, {}, {}});
+    b.touchControls.push_back({"Sword", {Key::Digit1}, {}, {}});
+    b.touchControls.push_back({"Bow", {Key::Digit2}, {}, {}});
     return b;
 }
 
@@ -199,23 +211,33 @@ bool InputBindings::Parse(std::string_view text, std::string_view source, std::s
     try {
         const json doc = json::parse(text.begin(), text.end());
         if (!doc.is_object()) Fail("the file must hold an object with 'axes' and 'buttons'");
-        CheckFields(doc, "top level", {"axes", "buttons"});
+        CheckFields(doc, "top level", {"axes", "buttons", "touchControls"});
         InputBindings parsed;
         if (auto it = doc.find("axes"); it != doc.end()) {
             if (!it->is_array()) Fail("'axes' must be a list");
             for (std::size_t i = 0; i < it->size(); ++i)
                 parsed.axes.push_back(ParseAxis((*it)[i], fmt::format("axes[{}]", i)));
         }
-        if (auto it = doc.find("buttons"); it != doc.end()) {
-            if (!it->is_array()) Fail("'buttons' must be a list");
+        // Buttons and touch controls: named entries in the same form, names unique per list.
+        struct Section {
+            const char* key;
+            const char* kind;
+            std::vector<ButtonBinding>* out;
+        };
+        for (const Section& section :
+             {Section{"buttons", "button", &parsed.buttons},
+              Section{"touchControls", "touch control", &parsed.touchControls}}) {
+            const char* key = section.key;
+            auto it = doc.find(key);
+            if (it == doc.end()) continue;
+            if (!it->is_array()) Fail(fmt::format("'{}' must be a list", key));
             std::set<std::string> seen;
             for (std::size_t i = 0; i < it->size(); ++i) {
-                ButtonBinding b = ParseButton((*it)[i], fmt::format("buttons[{}]", i));
+                ButtonBinding b = ParseButton((*it)[i], fmt::format("{}[{}]", key, i));
                 if (!seen.insert(b.name).second)
-                    Fail(fmt::format(
-                        "buttons[{}]: a second button named '{}' (names must be unique)", i,
-                        b.name));
-                parsed.buttons.push_back(std::move(b));
+                    Fail(fmt::format("{}[{}]: a second {} named '{}' (names must be unique)", key,
+                                     i, section.kind, b.name));
+                section.out->push_back(std::move(b));
             }
         }
         *this = std::move(parsed);
@@ -268,14 +290,17 @@ std::string InputBindings::ToJson() const {
         if (a.invert) e["invert"] = true;
         doc["axes"].push_back(std::move(e));
     }
-    doc["buttons"] = json::array();
-    for (const ButtonBinding& b : buttons) {
-        json e;
-        e["name"] = b.name;
-        e["keys"] = Names(b.keys, KeyName);
-        e["mouse"] = Names(b.mouseButtons, MouseButtonName);
-        e["gamepad"] = Names(b.gamepadButtons, GamepadButtonName);
-        doc["buttons"].push_back(std::move(e));
+    for (auto [key, list] :
+         {std::pair{"buttons", &buttons}, std::pair{"touchControls", &touchControls}}) {
+        doc[key] = json::array();
+        for (const ButtonBinding& b : *list) {
+            json e;
+            e["name"] = b.name;
+            e["keys"] = Names(b.keys, KeyName);
+            e["mouse"] = Names(b.mouseButtons, MouseButtonName);
+            e["gamepad"] = Names(b.gamepadButtons, GamepadButtonName);
+            doc[key].push_back(std::move(e));
+        }
     }
     return doc.dump(2) + "\n";
 }

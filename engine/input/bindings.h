@@ -14,12 +14,17 @@
 ///       ],
 ///       "buttons": [
 ///         {"name": "Jump", "keys": ["Space"], "mouse": [], "gamepad": ["South"]}
+///       ],
+///       "touchControls": [
+///         {"name": "Attack", "keys": ["LeftCtrl"], "mouse": ["Left"], "gamepad": ["West"]}
 ///       ]
 ///     }
 ///
 /// An axis entry has exactly one source: keys ("negative"/"positive"), "gamepadAxis" or
 /// "mouse" ("X", "Y" or "Wheel"). Several entries may share a name; the axis then reads the
-/// entry with the largest magnitude. Key, button and axis names are those of keys.h.
+/// entry with the largest magnitude. A "touchControls" entry names an on-screen touch control
+/// (a HUD button such as "Attack") and the keys, mouse buttons and gamepad buttons that press
+/// it as a finger would (see touch_controls.h). Key, button and axis names are those of keys.h.
 
 #include "engine/input/keys.h"
 
@@ -69,10 +74,15 @@ class InputBindings {
 public:
     std::vector<AxisBinding> axes;
     std::vector<ButtonBinding> buttons;
+    /// On-screen touch controls by name and what presses them on a desktop.
+    std::vector<ButtonBinding> touchControls;
 
     /// The bindings the game ships with (the same as content/input/bindings.json): "Horizontal",
     /// "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"; "Jump", "Fire1", "Fire2", "Fire3",
-    /// "Submit", "Cancel".
+    /// "Submit", "Cancel"; the touch controls "Attack" (Left Ctrl, the left mouse button,
+    /// gamepad West), the main pad "Up", "Down", "Left", "Right" (arrow keys, gamepad d-pad) and
+    /// the second pad "Up2", "Down2", "Left2", "Right2" (keypad 8, 2, 4, 6), and the weapon
+    /// buttons "Sword" (1) and "Bow" (2).
     static InputBindings Defaults();
 
     /// Parses JSON text; `source` names the file in messages. On error returns false and sets

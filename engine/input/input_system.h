@@ -107,6 +107,9 @@ public:
     std::int64_t frame() const { return frame_; }
     /// Connected gamepads (ids as pushed).
     std::vector<int> Gamepads() const;
+    /// True while one of the entry's keys, mouse buttons or gamepad buttons is held (this
+    /// frame's state; script-held named buttons not included).
+    bool ButtonSourceHeld(const ButtonBinding& b) const;
 
 private:
     struct Pad {
@@ -124,7 +127,6 @@ private:
     float KeyTarget(const AxisBinding& b) const;
     float BindingValue(std::size_t index, bool raw) const;
     float AxisOf(std::string_view name, bool raw) const;
-    bool ButtonSourceHeld(const ButtonBinding& b) const;
     const ButtonState* FindButton(std::string_view name) const;
     void ReportUnknown(std::string_view kind, std::string_view name) const;
 

@@ -190,8 +190,12 @@ void TouchControlsSystem::OnInput() {
     std::vector<TouchControl*> live;
     for (const auto& r : controls_)
         if (TouchControl* c = r.Get()) live.push_back(c);
-    for (TouchControl* c : live)
+    for (TouchControl* c : live) {
         c->BeginFrame();
+        if (layoutSource_)
+            if (std::optional<ScreenRect> placed = layoutSource_(*c, screen))
+                c->SetScreenRect(*placed);
+    }
 
     if (input) {
         for (const PointerEvent& e : input->PointerEvents()) {
@@ -205,6 +209,8 @@ void TouchControlsSystem::OnInput() {
                             (!best || c->depth >= best->depth))
                             best = c;
                     if (best) best->Take(e.id, e.position);
+                    if (e.id == kMousePointer)
+                        mouseOnButton_ = best && !dynamic_cast<TouchPad*>(best);
                     break;
                 }
                 case PointerPhase::Move:
@@ -228,9 +234,50 @@ void TouchControlsSystem::OnInput() {
                     break;
             }
         }
+        PressMapped(*input, live);
     }
     for (TouchControl* c : live)
         c->EndFrame(screen);
+}
+
+void TouchControlsSystem::PressMapped(const InputSystem& input,
+                                      const std::vector<TouchControl*>& live) {
+    const std::vector<ButtonBinding>& table = input.bindings().touchControls;
+    mapped_.resize(table.size());
+    // Mapped presses are pointers of their own, one per table entry, below the mouse's id.
+    constexpr std::int64_t kFirstMappedPointer = kMousePointer - 1000;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ButtonBinding& entry = table[i];
+        MappedPress& press = mapped_[i];
+        const std::int64_t pointer = kFirstMappedPointer - static_cast<std::int64_t>(i);
+        bool held = false;
+        for (Key k : entry.keys)
+            held = held || input.KeyHeld(k);
+        if (!entry.gamepadButtons.empty())
+            held = held || input.ButtonSourceHeld({entry.name, {}, {}, entry.gamepadButtons});
+        bool mouseHeld = false;
+        for (MouseButton m : entry.mouseButtons) {
+            if (input.MouseButtonPressed(m)) {
+                const bool overlay = overlayHit_ && overlayHit_(input.MousePosition());
+                const bool onButton = m == MouseButton::Left && mouseOnButton_;
+                press.mouseCounted = !overlay && !onButton;
+            }
+            mouseHeld = mouseHeld || input.MouseButtonHeld(m);
+        }
+        if (!mouseHeld) press.mouseCounted = false;
+        held = held || (mouseHeld && press.mouseCounted);
+
+        if (held && !press.down) {
+            press.down = true;
+            for (TouchControl* c : live)
+                if (c->name == entry.name && c->visible && !c->pointer_)
+                    c->Take(pointer, c->PixelRect(input.ScreenSize()).Center());
+        } else if (!held && press.down) {
+            press.down = false;
+            for (TouchControl* c : live)
+                if (c->pointer_ == pointer) c->Let(c->pointerAt_);
+        }
+    }
 }
 
 template <typename F>

@@ -20,6 +20,18 @@
 ///    it (the pointer's first control keeps it as well).
 ///  - Edges are computed once per frame in the input phase, like keys.
 ///  - A control that is disabled or destroyed while held reports a release on the next frame.
+///
+/// On a desktop the bindings' "touchControls" table (bindings.h) maps keys, mouse buttons and
+/// gamepad buttons onto controls by name: such a control is pressed by its key exactly as by a
+/// finger (the key is one more pointer on it, taken at its centre), so the game reads one name
+/// whatever the device. A mapped key that goes down while no control of its name is visible
+/// presses nothing until it is let go and pressed again. A mapped mouse button counts only
+/// when it goes down on no on-screen button and on no other user interface (see
+/// SetOverlayHitTest): clicking "Jump" or a menu does not also press "Attack", while a click on
+/// the open view or the look pad does.
+///
+/// A control whose object is laid out by a user-interface layout follows it when the layout
+/// source is set (SetLayoutSource); otherwise it keeps `position`/`size` or SetScreenRect.
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
@@ -29,6 +41,7 @@
 #include "engine/reflect/type_registry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -203,7 +216,23 @@ public:
     /// The first registered control with this name, or nullptr.
     TouchControl* Find(std::string_view name) const;
 
+    /// Answers whether a screen point (pixels, origin top-left, y down) lies on user interface
+    /// drawn over the game (menus, HUD buttons): a mapped mouse button pressed there presses
+    /// no control.
+    using OverlayHitTest = std::function<bool(Vec2 pixels)>;
+    void SetOverlayHitTest(OverlayHitTest test) { overlayHit_ = std::move(test); }
+    /// Where a control lies on a screen of the given pixel size when a layout places its
+    /// object (pixels, origin top-left, y down); nullopt keeps the control's own rectangle.
+    using LayoutSource = std::function<std::optional<ScreenRect>(const TouchControl&, Vec2)>;
+    void SetLayoutSource(LayoutSource source) { layoutSource_ = std::move(source); }
+
 private:
+    /// A mapped entry of the bindings' touch-control table, as pressed this frame.
+    struct MappedPress {
+        bool down = false;          // held as a pointer on its controls
+        bool mouseCounted = false;  // its mouse button went down where it counts
+    };
+    void PressMapped(const InputSystem& input, const std::vector<TouchControl*>& live);
     template <typename F>
     void ForEach(std::string_view name, F&& fn) const;
     void NoteMissing(std::string_view what, std::string_view name) const;
@@ -213,6 +242,10 @@ private:
     std::set<std::int64_t> down_;  // pointers currently down
     std::set<std::string, std::less<>> releasedGone_, goneWhileHeld_;
     mutable std::set<std::string, std::less<>> missing_;
+    std::vector<MappedPress> mapped_;  // parallel to the bindings' touchControls
+    bool mouseOnButton_ = false;       // the mouse's last press went to an on-screen button
+    OverlayHitTest overlayHit_;
+    LayoutSource layoutSource_;
 };
 
 /// Adds the touch-controls system (and the input system it reads) to `world` once.

@@ -20,10 +20,43 @@
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 
 namespace ridge {
+namespace {
+
+/// The on-screen controls follow the user-interface layout of their objects (and a canvas group
+/// on a control's object fades its graphics out while the control is hidden), and a mapped
+/// mouse button pressed over user interface presses none of them. Input pixels have their origin
+/// top-left and y down, user-interface pixels origin lower left and y up; the two screens may
+/// briefly differ in size.
+void ConnectTouchControlsToUi(TouchControlsSystem& touch, UiSystem& ui, const InputSystem& input) {
+    touch.SetLayoutSource([&ui](const TouchControl& c, Vec2 screen) -> std::optional<ScreenRect> {
+        // A canvas group on the control's object shows its graphics only while it is shown.
+        if (auto* group = c.Get<CanvasGroup>()) {
+            group->alpha = c.visible ? 1.0f : 0.0f;
+            group->blocksRaycasts = c.visible;
+        }
+        auto* rt = c.Get<RectTransform>();
+        if (!rt || !c.GetInParent<Canvas>()) return std::nullopt;
+        const Vec2 uiScreen = ui.screenSize();
+        const Rect r = rt->ScreenBounds();
+        const float sx = screen.x / uiScreen.x, sy = screen.y / uiScreen.y;
+        return ScreenRect{r.x * sx, (uiScreen.y - r.y - r.height) * sy, r.width * sx,
+                          r.height * sy};
+    });
+    touch.SetOverlayHitTest([&ui, &input](Vec2 pixels) {
+        const Vec2 uiScreen = ui.screenSize(), screen = input.ScreenSize();
+        const Vec2 at{pixels.x * uiScreen.x / screen.x,
+                      uiScreen.y - pixels.y * uiScreen.y / screen.y};
+        return ui.Raycast(at) != nullptr;
+    });
+}
+
+}  // namespace
 
 void RegisterEngineTypes() {
     RegisterSceneTypes();
@@ -39,8 +72,7 @@ void RegisterEngineTypes() {
 
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallInput(world);
-    InstallTouchControls(world);
-    InstallUi(world);
+    ConnectTouchControlsToUi(InstallTouchControls(world), InstallUi(world), InstallInput(world));
     InstallDevice(world);
     InstallTweening(world);
     InstallAdServices(world);

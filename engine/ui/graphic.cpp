@@ -19,7 +19,10 @@ void Image::Reflect(TypeInfo<Image>& t) {
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)
-        .field("fillClockwise", &Image::fillClockwise);
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("outlineWidth", &Image::outlineWidth)
+        .field("outlineColor", &Image::outlineColor);
 }
 
 void Text::Reflect(TypeInfo<Text>& t) {
@@ -31,7 +34,9 @@ void Text::Reflect(TypeInfo<Text>& t) {
         .field("richText", &Text::richText)
         .field("wrap", &Text::wrap)
         .field("lineSpacing", &Text::lineSpacing)
-        .field("maxVisibleCharacters", &Text::maxVisibleCharacters);
+        .field("maxVisibleCharacters", &Text::maxVisibleCharacters)
+        .field("shadowColor", &Text::shadowColor)
+        .field("shadowOffset", &Text::shadowOffset);
 }
 
 std::vector<TextRun> Text::Runs() const {

@@ -63,6 +63,13 @@ public:
     float fillAmount = 1;
     /// Direction of a radial fill.
     bool fillClockwise = true;
+    /// Radius of rounded corners in canvas pixels (0: square; at most half the shorter side).
+    /// Drawn for untextured images that are not rotated and not radially filled.
+    float cornerRadius = 0;
+    /// Width of an outline drawn along the inside of the edge, canvas pixels (0: none).
+    float outlineWidth = 0;
+    /// Colour of the outline, channels 0..1 (times the opacity of what is above).
+    Color outlineColor{1, 1, 1, 1};
 };
 
 /// Font weight of a Text.
@@ -88,6 +95,11 @@ public:
     float lineSpacing = 1;
     /// Shows only the first N visible code points (typed-out text); negative shows all.
     int maxVisibleCharacters = -1;
+    /// Colour of a drop shadow drawn under the text (alpha 0: none), channels 0..1; it keeps
+    /// texts readable over a bright sky.
+    Color shadowColor{0, 0, 0, 0};
+    /// Offset of the shadow, canvas pixels (x right, y up).
+    Vec2 shadowOffset{2, -2};
 
     /// The styled runs of `text`, cut to `maxVisibleCharacters`.
     std::vector<TextRun> Runs() const;

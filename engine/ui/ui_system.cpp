@@ -62,16 +62,33 @@ void UiSystem::Unregister(Canvas& canvas) {
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
-    std::vector<Canvas*> out;
+    struct Placed {
+        Canvas* canvas;
+        std::vector<int> path;  // sibling indices from the scene root down: document order
+    };
+    std::vector<Placed> placed;
     for (const auto& r : canvases_)
-        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->IsRootCanvas())
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        const bool aOverlay = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
-        const bool bOverlay = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->IsRootCanvas()) {
+            Placed p{c, {}};
+            for (const Transform* t = &c->transform(); t; t = t->parent())
+                p.path.push_back(t->GetSiblingIndex());
+            std::reverse(p.path.begin(), p.path.end());
+            placed.push_back(std::move(p));
+        }
+    // Equal sorting orders keep the order of the scene, not the order the canvases were last
+    // switched on in.
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        const bool aOverlay = a.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        const bool bOverlay = b.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
         if (aOverlay != bOverlay) return bOverlay;
-        return a->sortingOrder < b->sortingOrder;
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.path < b.path;
     });
+    std::vector<Canvas*> out;
+    out.reserve(placed.size());
+    for (const Placed& p : placed)
+        out.push_back(p.canvas);
     return out;
 }
 

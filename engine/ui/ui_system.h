@@ -99,7 +99,9 @@ public:
     /// Brings every root canvas's layout up to date (the input phase and the drawer do this).
     void Layout();
     /// Enabled root canvases in draw order: camera-space ones, then overlays, each by sorting
-    /// order (bottom first).
+    /// order (bottom first), and canvases of equal order as they stand in the scene (the later
+    /// one on top). Hit tests walk the same order from the top, so what is drawn over a widget
+    /// also takes its clicks.
     std::vector<Canvas*> Canvases() const;
     /// Everything to draw, bottom first.
     std::vector<DrawItem> CollectDrawables();

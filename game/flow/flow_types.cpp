@@ -2,6 +2,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "game/flow/guiskript_zaloha.h"
+#include "game/flow/hud_status.h"
 #include "game/flow/touch_button_events.h"
 
 namespace ridge {
@@ -9,6 +10,7 @@ namespace ridge {
 void RegisterFlowTypes() {
     TypeRegistry::Register<guiskriptZaloha>("guiskriptZaloha");
     TypeRegistry::Register<TouchButtonEvents>("TouchButtonEvents");
+    TypeRegistry::Register<HudStatus>("HudStatus");
 }
 
 }  // namespace ridge

@@ -3,7 +3,8 @@
 
 namespace ridge {
 
-/// Registers guiskriptZaloha and TouchButtonEvents under their class names (idempotent). The
+/// Registers guiskriptZaloha, TouchButtonEvents and HudStatus under their class names
+/// (idempotent). The
 /// application and the test harness call it once at start-up.
 void RegisterFlowTypes();
 

@@ -149,14 +149,53 @@ std::vector<ImVec2> FillShape(const Image& img) {
     return out;
 }
 
+/// Draws an unrotated image with rounded corners and an outline: the part of its rect that
+/// `shape` (an axis-aligned fill) covers. False when the image needs the general fan.
+bool DrawRoundedImage(ImDrawList& list, const Image& img, const DrawItem& item, float screenH,
+                      const std::vector<ImVec2>& shape, Color fill) {
+    const Corners& c = item.corners;
+    const bool axisAligned =
+        std::fabs(c[0].x - c[1].x) < 1e-3f && std::fabs(c[0].y - c[3].y) < 1e-3f;
+    const bool radialCut = img.type == ImageType::Filled &&
+                           img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1;
+    if (!axisAligned || shape.size() != 4 || radialCut) return false;
+    ImVec2 lo = shape[0], hi = shape[0];
+    for (const ImVec2& p : shape) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const Vec2 size = c[2] - c[0];
+    // u, v (v up) to ImGui's y-down screen.
+    const ImVec2 pMin{c[0].x + size.x * lo.x, screenH - (c[0].y + size.y * hi.y)};
+    const ImVec2 pMax{c[0].x + size.x * hi.x, screenH - (c[0].y + size.y * lo.y)};
+    const float w = pMax.x - pMin.x, h = pMax.y - pMin.y;
+    if (w <= 0 || h <= 0) return true;
+    const float radius = std::clamp(img.cornerRadius * item.scale, 0.0f, std::min(w, h) * 0.5f);
+    const ImDrawFlags corners = radius > 0 ? ImDrawFlags_RoundCornersAll : 0;
+    if (fill.a > 0) list.AddRectFilled(pMin, pMax, ToImColor(fill), radius, corners);
+    const float line = std::min(img.outlineWidth * item.scale, std::min(w, h) * 0.5f);
+    if (line > 0) {
+        Color oc = Times(img.outlineColor, item.tint);
+        oc.a *= item.alpha;
+        const float half = line * 0.5f;
+        if (oc.a > 0)
+            list.AddRect({pMin.x + half, pMin.y + half}, {pMax.x - half, pMax.y - half},
+                         ToImColor(oc), std::max(0.0f, radius - half), corners, line);
+    }
+    return true;
+}
+
 void DrawImage(ImDrawList& list, const Image& img, const DrawItem& item, float screenH,
                const UiTextureLookup& textures) {
     Color c = Times(img.color, item.tint);
     c.a *= item.alpha;
-    if (c.a <= 0) return;
     ImTextureID id{};
     ImVec2 t0{0, 0}, t1{1, 1};
     const bool textured = !img.sprite.empty() && textures && textures(img.sprite, id, t0, t1);
+    const bool styled = img.cornerRadius > 0 || img.outlineWidth > 0;
+    if (styled && !textured && DrawRoundedImage(list, img, item, screenH, FillShape(img), c))
+        return;
+    if (c.a <= 0) return;
     if (textured) list.PushTextureID(id);
     Fan(list, FillShape(img), item.corners, screenH, ToImColor(c), textured, t0, t1);
     if (textured) list.PopTextureID();
@@ -175,7 +214,22 @@ void DrawText(ImDrawList& list, const UiFonts& fonts, const TextMeasurer& m, con
     f.ey = {(ll.x - ul.x) / r.height, -(ll.y - ul.y) / r.height};
     Color multiply = item.tint;
     multiply.a *= item.alpha;
-    DrawTextLayout(list, fonts, text.Layout(m), f, item.scale, text.color, multiply);
+    const TextLayout layout = text.Layout(m);
+    if (text.shadowColor.a > 0) {
+        // The same glyphs in the shadow's colour (rich-text colours too), moved along the
+        // rect's own axes.
+        Frame shadow = f;
+        const float dx = text.shadowOffset.x, dy = -text.shadowOffset.y;
+        shadow.origin = {f.origin.x + f.ex.x * dx + f.ey.x * dy,
+                         f.origin.y + f.ex.y * dx + f.ey.y * dy};
+        TextLayout dark = layout;
+        for (TextPiece& p : dark.pieces)
+            p.color.reset();
+        Color c = text.shadowColor;
+        c.a *= text.color.a;
+        DrawTextLayout(list, fonts, dark, shadow, item.scale, c, multiply);
+    }
+    DrawTextLayout(list, fonts, layout, f, item.scale, text.color, multiply);
 }
 
 /// A quad without anti-aliased fringes (edges stay where the layout put them).

@@ -293,6 +293,10 @@ TEST(Bindings, ErrorsNameThePlaceAndTheFix) {
          "unknown field 'key' (valid: gamepad, keys, mouse, name)"},
         {R"({"buttons": [{"name": "J"}, {"name": "J"}]})", "a second button named 'J'"},
         {R"({"buttons": [{"keys": []}]})", "'name' must be a non-empty string"},
+        {R"({"touchControls": [{"name": "Attack"}, {"name": "Attack"}]})",
+         "touchControls[1]: a second touch control named 'Attack'"},
+        {R"({"touchControls": [{"name": "Attack", "mouse": ["Thumb"]}]})",
+         "touchControls[0] ('Attack'): 'mouse' names no mouse button: 'Thumb'"},
         {R"({"axes": [}")", "not valid JSON"},
     };
     for (const Case& c : cases) {

@@ -231,6 +231,130 @@ TEST_F(TouchTest, LayoutRectangleOverridesTheDeclaredOne) {
     EXPECT_EQ(attack->PixelRect({1000, 500}).width, 50.0f);
 }
 
+/// The bindings' touch-control table: "Attack" pressed by Left Ctrl, the left mouse button and
+/// gamepad West, as the game ships it.
+class MappedTouchTest : public TouchTest {
+protected:
+    void SetUp() override {
+        TouchTest::SetUp();
+        InputBindings b;
+        b.touchControls.push_back(
+            {"Attack", {Key::LeftCtrl}, {MouseButton::Left}, {GamepadButton::West}});
+        input.SetBindings(b);
+    }
+    /// The frame states of "Attack" while `down` and `up` are pushed one frame apart.
+    std::string PressAndLet(const InputEvent& down, const InputEvent& up) {
+        std::string states;
+        input.PushEvent(down);
+        Frame();
+        states += State("Attack") + ",";
+        Frame();
+        states += State("Attack") + ",";
+        input.PushEvent(up);
+        Frame();
+        states += State("Attack");
+        Frame();
+        return states;
+    }
+};
+
+TEST_F(MappedTouchTest, KeysMouseAndGamepadPressTheControlLikeAFinger) {
+    input.PushEvent(InputEvent::PadConnected(0));
+    struct Case {
+        const char* what;
+        InputEvent down, up;
+        const char* states;
+    };
+    const Case cases[] = {
+        {"Left Ctrl", InputEvent::KeyDown(Key::LeftCtrl), InputEvent::KeyUp(Key::LeftCtrl),
+         "PH,H,R"},
+        {"gamepad West", InputEvent::PadButtonDown(0, GamepadButton::West),
+         InputEvent::PadButtonUp(0, GamepadButton::West), "PH,H,R"},
+        {"a key of another control", InputEvent::KeyDown(Key::RightCtrl),
+         InputEvent::KeyUp(Key::RightCtrl), ",,"},
+        // The open view (here: the look pad) counts; an on-screen button or stick does not.
+        {"mouse on the look pad", InputEvent::MouseDown(MouseButton::Left, {500, 100}),
+         InputEvent::MouseUp(MouseButton::Left, {500, 100}), "PH,H,R"},
+        {"mouse on the button itself", InputEvent::MouseDown(MouseButton::Left, {850, 350}),
+         InputEvent::MouseUp(MouseButton::Left, {850, 350}), "PH,H,R"},
+        {"mouse on the stick", InputEvent::MouseDown(MouseButton::Left, {100, 400}),
+         InputEvent::MouseUp(MouseButton::Left, {100, 400}), ",,"},
+        {"right mouse button", InputEvent::MouseDown(MouseButton::Right, {500, 100}),
+         InputEvent::MouseUp(MouseButton::Right, {500, 100}), ",,"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PressAndLet(c.down, c.up), c.states) << c.what;
+        EXPECT_FALSE(attack->held()) << c.what;
+    }
+    EXPECT_EQ(stick->AxisValue("Horizontal"), 0.0f);
+}
+
+TEST_F(MappedTouchTest, AClickOnOtherUserInterfacePressesNothing) {
+    Vec2 asked{-1, -1};
+    controls.SetOverlayHitTest([&](Vec2 p) {
+        asked = p;
+        return p.y < 50;  // a menu bar along the top
+    });
+    EXPECT_EQ(PressAndLet(InputEvent::MouseDown(MouseButton::Left, {500, 20}),
+                          InputEvent::MouseUp(MouseButton::Left, {500, 20})),
+              ",,");
+    EXPECT_EQ(asked, Vec2(500, 20));
+    EXPECT_EQ(PressAndLet(InputEvent::MouseDown(MouseButton::Left, {500, 200}),
+                          InputEvent::MouseUp(MouseButton::Left, {500, 200})),
+              "PH,H,R");
+    // Left Ctrl is no pointer: the menu does not matter.
+    input.PushEvent(InputEvent::MouseMove({500, 20}, {0, -180}));
+    EXPECT_EQ(PressAndLet(InputEvent::KeyDown(Key::LeftCtrl), InputEvent::KeyUp(Key::LeftCtrl)),
+              "PH,H,R");
+}
+
+TEST_F(MappedTouchTest, AHiddenControlTakesNoKeyAndAFingerKeepsItsOwnPress) {
+    TouchControls::SetVisible("Attack", false);
+    input.PushEvent(InputEvent::KeyDown(Key::LeftCtrl));
+    Frame();
+    EXPECT_EQ(State("Attack"), "");
+    // Shown while the key is still down: a finger that went down earlier would not press it,
+    // nor does the key.
+    TouchControls::SetVisible("Attack", true);
+    Frame();
+    EXPECT_EQ(State("Attack"), "");
+    input.PushEvent(InputEvent::KeyUp(Key::LeftCtrl));
+    Frame();
+    EXPECT_EQ(PressAndLet(InputEvent::KeyDown(Key::LeftCtrl), InputEvent::KeyUp(Key::LeftCtrl)),
+              "PH,H,R");
+
+    // Hidden while the key holds it (as the game hides "Attack" when it goes down): held until
+    // the key lifts, then released.
+    input.PushEvent(InputEvent::KeyDown(Key::LeftCtrl));
+    Frame();
+    TouchControls::SetVisible("Attack", false);
+    Frame();
+    EXPECT_EQ(State("Attack"), "H");
+    input.PushEvent(InputEvent::KeyUp(Key::LeftCtrl));
+    Frame();
+    EXPECT_EQ(State("Attack"), "R");
+    TouchControls::SetVisible("Attack", true);
+
+    // A finger holding the button is not let go by a key going up.
+    input.PushEvent(InputEvent::TouchDown(1, {850, 350}));
+    Frame();
+    EXPECT_EQ(PressAndLet(InputEvent::KeyDown(Key::LeftCtrl), InputEvent::KeyUp(Key::LeftCtrl)),
+              "H,H,H");
+    EXPECT_TRUE(attack->held());
+}
+
+TEST_F(TouchTest, ALayoutSourcePlacesTheControlsItKnows) {
+    controls.SetLayoutSource([](const TouchControl& c, Vec2 screen) -> std::optional<ScreenRect> {
+        if (c.name != "Attack") return std::nullopt;
+        return ScreenRect{screen.x - 100, 0, 100, 100};  // top-right corner
+    });
+    input.PushEvent(InputEvent::TouchDown(1, {950, 50}));
+    input.PushEvent(InputEvent::TouchDown(2, {100, 400}));
+    Frame();
+    EXPECT_EQ(State("Attack"), "PH");
+    EXPECT_TRUE(stick->held());  // still where the scene put it
+}
+
 TEST(TouchTypes, RegisteredForSceneFiles) {
     RegisterInputTypes();
     RegisterInputTypes();  // idempotent

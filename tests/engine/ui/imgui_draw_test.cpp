@@ -112,6 +112,64 @@ TEST_F(ImGuiDrawTest, ImagesLandWhereTheLayoutPutsThemWithFillsAndFades) {
     EXPECT_EQ((v[0].col >> IM_COL32_A_SHIFT) & 0xFF, 128u);
 }
 
+TEST_F(ImGuiDrawTest, RoundedImagesKeepInsideTheirRectWithTheirOutlineAndFill) {
+    Entity& canvas = MakeCanvas();
+    Entity& e = MakeRect(canvas, "button", {0, 0}, {0, 0}, {100, 50},
+                         {100, 100});  // x 100..200, y 100..150
+    auto& img = e.Add<Image>();
+    img.color = {1, 0, 0, 1};
+    img.cornerRadius = 20;
+    img.outlineWidth = 4;
+    img.outlineColor = {0, 0, 1, 1};
+    const ImU32 red = IM_COL32(255, 0, 0, 255), blue = IM_COL32(0, 0, 255, 255);
+    auto v = Draw();
+    // Within the anti-aliased fringe of half a pixel.
+    const Bounds b = BoundsOf(v);
+    EXPECT_NEAR(b.x0, 100, 1.0f);
+    EXPECT_NEAR(b.x1, 200, 1.0f);
+    EXPECT_NEAR(b.y0, 600 - 150, 1.0f);
+    EXPECT_NEAR(b.y1, 600 - 100, 1.0f);
+    int fill = 0, outline = 0;
+    for (const ImDrawVert& p : v) {
+        fill += p.col == red;
+        outline += p.col == blue;
+        // Rounded: nothing reaches into the square corners.
+        const float cx = std::min(p.pos.x - 100, 200 - p.pos.x);
+        const float cy = std::min(p.pos.y - 450, 500 - p.pos.y);
+        EXPECT_FALSE(cx < 5 && cy < 5) << p.pos.x << ", " << p.pos.y;
+    }
+    EXPECT_GT(fill, 4);
+    EXPECT_GT(outline, 4);
+
+    // A rounded bar filled to a half ends half way; a rotated one is drawn as a plain quad.
+    img.outlineWidth = 0;
+    img.type = ImageType::Filled;
+    img.fillAmount = 0.5f;
+    EXPECT_NEAR(BoundsOf(Draw()).x1, 150, 1.0f);
+    img.type = ImageType::Simple;
+    e.transform().SetLocalRotation(glm::angleAxis(0.3f, Vec3(0, 0, 1)));
+    EXPECT_EQ(Draw().size(), 4u);
+}
+
+TEST_F(ImGuiDrawTest, ATextShadowDrawsTheGlyphsAgainBelowAndOffset) {
+    Entity& canvas = MakeCanvas();
+    auto& label = MakeRect(canvas, "label", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 60}).Add<Text>();
+    label.text = "Lv <color=yellow>4</color>";
+    label.color = {1, 1, 1, 1};
+    const auto plain = Draw();
+    label.shadowColor = {0, 0, 0, 0.5f};
+    label.shadowOffset = {3, -2};
+    const auto shadowed = Draw();
+    ASSERT_EQ(shadowed.size(), plain.size() * 2);
+    // The shadow comes first (beneath), dark throughout, 3 px right and 2 px down.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(shadowed[i].col, IM_COL32(0, 0, 0, 128)) << i;
+        EXPECT_NEAR(shadowed[i].pos.x, plain[i].pos.x + 3, 1e-3) << i;
+        EXPECT_NEAR(shadowed[i].pos.y, plain[i].pos.y + 2, 1e-3) << i;
+        EXPECT_EQ(shadowed[plain.size() + i].col, plain[i].col) << i;
+    }
+}
+
 TEST_F(ImGuiDrawTest, ImmediateCommandsKeepTheirRotation) {
     Gui::RotateAroundPivot(90, {100, 100});
     Gui::Box({90, 50, 20, 50}, {0, 1, 0, 1});

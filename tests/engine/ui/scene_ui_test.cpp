@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/sim_world.h"
 #include "ui_fixture.h"
 
@@ -105,6 +106,94 @@ TEST(SceneUi, AMenuFromAFileLaysOutAndCallsItsBoundMethods) {
     EXPECT_TRUE(music.isPlaying());
     sim.world().System<AudioSystem>()->SetMasterVolume(0.1f);
     EXPECT_FLOAT_EQ(music.Gain(), 0.4f);
+    gHeard = nullptr;
+}
+
+// Two canvases of the same sorting order on a 960 x 540 screen. In the HUD a pause panel comes
+// after the play button it covers and holds its own resume button; a corner button of the HUD
+// lies under the popup's button, since the popup canvas comes later in the file.
+const char* kStack = R"({
+  "objects": [
+    {"name": "Menu", "components": [{"type": "MenuProbe"}]},
+    {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+     "children": [
+       {"name": "Play", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [200, 100]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 1}]}}]},
+       {"name": "Panel", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [400, 300]}},
+          {"type": "Image", "fields": {"color": [0, 0, 0, 0.8]}}],
+        "children": [
+          {"name": "Resume", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [160, 60],
+                                                  "anchoredPosition": [0, -100]}},
+             {"type": "Image"},
+             {"type": "Button", "fields": {"onClick": [
+                {"target": "Menu", "method": "cisloLevelu", "argument": 2}]}}]}]},
+       {"name": "Corner", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1],
+             "pivot": [1, 1], "sizeDelta": [100, 100]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 3}]}}]}]},
+    {"name": "Popup", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+     "children": [
+       {"name": "Ok", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1],
+             "pivot": [1, 1], "sizeDelta": [60, 60]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 4}]}}]}]}
+  ]
+})";
+
+/// The graphic drawn last over a screen point among those the pointer can hit.
+const Graphic* TopDrawnAt(UiSystem& ui, Vec2 at) {
+    const std::vector<DrawItem> items = ui.CollectDrawables();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->graphic->raycastTarget && QuadContains(it->corners, at)) return it->graphic;
+    return nullptr;
+}
+
+TEST(SceneUi, WhatIsDrawnOnTopTakesTheClickInTheOrderOfTheScene) {
+    std::vector<std::string> heard;
+    gHeard = &heard;
+    SimWorld sim(SimWorldOptions().Module(UseUiAndAudio));
+    sim.LoadSceneText(kStack, "Stack");
+    ASSERT_TRUE(sim.Errors().empty()) << sim.Errors().front();
+    UiSystem& ui = *sim.world().System<UiSystem>();
+    sim.Step();
+
+    struct Case {
+        Vec2 at;
+        const char* heard;  // what a click there calls ("" for nothing)
+    };
+    const Case cases[] = {
+        {{480, 270}, ""},         // the play button, under the panel
+        {{480, 170}, "level 2"},  // the panel's own resume button
+        {{880, 520}, "level 3"},  // the HUD's corner button
+        {{940, 520}, "level 4"},  // the popup's button over it
+        {{100, 100}, ""},         // nothing there
+    };
+    auto check = [&](const char* when) {
+        for (const Case& c : cases) {
+            heard.clear();
+            EXPECT_EQ(ui.Raycast(c.at), TopDrawnAt(ui, c.at)) << when << " at " << c.at.x;
+            ui.PointerDown(0, c.at);
+            ui.PointerUp(0, c.at);
+            sim.Step();
+            EXPECT_EQ(heard.empty() ? "" : heard.front(), c.heard) << when << " at " << c.at.x;
+        }
+    };
+    check("as loaded");
+    // Switching the HUD canvas off and on again keeps its place below the popup.
+    sim.Find("Hud").SetActive(false);
+    sim.Step();
+    sim.Find("Hud").SetActive(true);
+    sim.Step();
+    check("after the HUD was switched off and on");
     gHeard = nullptr;
 }
 
