@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/platform/pointer_routing.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
 #include "engine/ui/ui_system.h"
@@ -41,6 +42,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallInput(world);
     InstallTouchControls(world);
     InstallUi(world);
+    InstallPointerRouting(world);
     InstallDevice(world);
     InstallTweening(world);
     InstallAdServices(world);

@@ -1,6 +1,6 @@
 #pragma once
 // The window's side of the user interface: installs the UI system, gives it the fonts' metrics,
-// feeds it pointer events and draws it under the inspector with Dear ImGui. Kept behind this
+// and draws it under the inspector with Dear ImGui. Kept behind this
 // small interface so the window loop needs no user-interface header. Private to the platform.
 
 #include "engine/core/world.h"
@@ -16,9 +16,6 @@ namespace ridge {
 
 class RenderBackend;
 
-/// What a pointer did, for the user interface.
-enum class UiPointerAction { Move, Down, Up, Cancel };
-
 class UiLayer {
 public:
     /// Installs the world's UI system when it has none.
@@ -33,8 +30,6 @@ public:
     void FontsBuilt();
     /// Screen size in pixels.
     void SetScreenSize(Vec2 pixels);
-    /// A pointer event at `pixels` (origin top-left, y down, as the window reports it).
-    void Pointer(int pointerId, Vec2 pixels, UiPointerAction action);
     /// True when the pointer is over a widget (the game world should not take it).
     bool PointerOverUi(int pointerId) const;
     /// Draws every canvas and the immediate-mode commands of the last frame into `list`.
