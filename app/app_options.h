@@ -8,7 +8,7 @@
 namespace ridge::app {
 
 struct AppOptions {
-    /// Scene to open instead of the start scene.
+    /// Scene to open instead of the first scene of the build list.
     std::string scene;
     /// Run without a window (also chosen automatically when no display is available).
     bool headless = false;
@@ -22,6 +22,8 @@ struct AppOptions {
     std::string dataDir;
     /// Write a PNG of the last frame here and exit.
     std::string screenshot;
+    /// Switch on the developer tools (screenshot keys, scene reload keys).
+    bool dev = false;
 };
 
 /// Runs the game; returns the process exit code.
