@@ -72,6 +72,7 @@ private:
     bool frontier_ = false;
     bool sceneBuilt_ = true;
     int starsShown_ = 0;
+    bool warnedStars_ = false;  // a star count past the icons is reported once per button
 };
 
 /// The scene a level button loads: the string argument of the first `nazevLevelu` call bound to
