@@ -140,9 +140,9 @@ def frame(name, a0, a1, fill, edge=PANEL_EDGE, children=None, active=True, thick
     return obj(name, [rect(a0, a1), image(fill, True)], bars + (children or []), active)
 
 
-def padlock(name, a0, a1):
+def padlock(name, a0, a1, active=True):
     """A padlock: shackle of three bars over a body with a keyhole."""
-    return obj(name, [rect(a0, a1)], [
+    return obj(name, [rect(a0, a1)], active=active, children=[
         box("ShackleLeft", [0.2, 0.5], [0.34, 0.95], MUTED),
         box("ShackleRight", [0.66, 0.5], [0.8, 0.95], MUTED),
         box("ShackleTop", [0.2, 0.86], [0.8, 1.0], MUTED),
@@ -250,7 +250,8 @@ def level_button(page_path, n):
     children = [
         box("Shine", [0, 0.82], [1, 1], [1, 1, 1, 0.08]),
         label("Number", [0, 0.5], [1, 0.97], str(n), 40, CREAM, bold=True),
-        padlock("Lock", [0.37, 0.52], [0.63, 0.93]),
+        # Shown by the button's refresh while the level is locked.
+        padlock("Lock", [0.37, 0.52], [0.63, 0.93], active=False),
     ] + stars + [
         label("Time", [0, 0.03], [1, 0.27], "0:00", 20, MUTED),
         obj("Soon", [rect([0, 0.03], [1, 0.27]), text("Soon", 20, AMBER, bold=True)],
@@ -269,7 +270,9 @@ def level_button(page_path, n):
     return obj(str(n), [
         rect([0, 0], [0, 0]),  # placed by the grid below
         image(PLATE, True),
-        {"type": "Button", "fields": {"onClick": calls, "disabledColor": [0.55, 0.5, 0.5, 1]}},
+        {"type": "Button", "fields": {"onClick": calls, "targetGraphic": {"path": path,
+                                                                          "component": "Image"},
+                                      "disabledColor": [0.5, 0.42, 0.4, 1]}},
         {"type": "setStars", "fields": fields},
     ], children)
 
