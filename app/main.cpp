@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "Directory for the settings store, log and screenshots");
     cli.add_option("--screenshot", options.screenshot, "Write a PNG after the last frame and exit");
-    cli.add_flag("--dev", options.dev, "Developer tools: G and space take screenshots, 0 and 9 "
-                                       "load the first and second scene of the build list");
+    cli.add_flag("--dev", options.dev,
+                 "Developer tools: G and space take screenshots, 0 and 9 "
+                 "load the first and second scene of the build list");
     CLI::App* validate =
         cli.add_subcommand("validate", "Check every scene and prefab in content/ and exit");
 

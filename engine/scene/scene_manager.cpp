@@ -83,8 +83,7 @@ std::shared_ptr<SceneOperation> SceneManager::RequestByIndex(int index, LoadScen
 bool SceneManager::SceneExists(std::string_view name) {
     if (!CheckSceneName(name).empty()) return false;
     std::string why;
-    const auto file =
-        paths::ResolveContent(DocumentPath(SceneDocument::Kind::Scene, name), &why);
+    const auto file = paths::ResolveContent(DocumentPath(SceneDocument::Kind::Scene, name), &why);
     std::error_code ec;
     return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }

@@ -415,9 +415,10 @@ void guiskriptZaloha::NextLevel() {
     if (load->failed()) {
         // The scene manager logged why and the level stays as it is; "level" is kept, since
         // no level was started.
-        Log::Warn("guiskriptZaloha on '{}': level {} (\"{}\") cannot be started; \"level\" "
-                  "stays {}",
-                  entity().name, level, scene, saved::Get(keys::level));
+        Log::Warn(
+            "guiskriptZaloha on '{}': level {} (\"{}\") cannot be started; \"level\" "
+            "stays {}",
+            entity().name, level, scene, saved::Get(keys::level));
         return;
     }
     nextLevelAsked_ = true;

@@ -136,8 +136,8 @@ void setStars::aktivace(const std::string& key) {
     const int icons = hvezdy.Count();
     if ((stored > icons || stored < 0) && !warnedStars_) {
         warnedStars_ = true;
-        Log::Warn("setStars on '{}': \"{}\" holds {} stars but the button has {} icons", entity().name,
-                  key, stored, icons);
+        Log::Warn("setStars on '{}': \"{}\" holds {} stars but the button has {} icons",
+                  entity().name, key, stored, icons);
     }
     starsShown_ = std::clamp(stored, 0, icons);
     for (int i = 0; i < starsShown_; ++i)

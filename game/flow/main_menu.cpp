@@ -153,7 +153,8 @@ void mainMenu::OnStart() {
 void mainMenu::zacatekk() { zacatek = false; }
 
 void mainMenu::ShowGold() {
-    if (Text* label = goldLabel.Get()) label->text = fmt::format("Gold: {}", saved::Get(keys::gold));
+    if (Text* label = goldLabel.Get())
+        label->text = fmt::format("Gold: {}", saved::Get(keys::gold));
 }
 
 void mainMenu::ShowObj(int i, bool shown) {
@@ -172,8 +173,8 @@ bool mainMenu::ObjShown(int i) const { return i >= 0 && i < obj.Count() && Shown
 void mainMenu::OnUpdate() {
     // The back key leaves the game from the main panel only, with nothing open over it.
     if (Input::KeyPressed(Key::Escape) && ObjShown(kMainPanel) && !ObjShown(kResetConfirm) &&
-        !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) &&
-        !ObjShown(kCharacterPanel) && !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
+        !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) && !ObjShown(kCharacterPanel) &&
+        !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
         exitgame();
     LoadingStep();
 }
@@ -189,7 +190,8 @@ void mainMenu::obtiznost() {
 void mainMenu::MusicVolume() {
     const Slider* s = MusicSlider.Get();
     if (!s) return;
-    if (AudioSource* music = Music ? Music->Get<AudioSource>() : nullptr) music->volume = s->value();
+    if (AudioSource* music = Music ? Music->Get<AudioSource>() : nullptr)
+        music->volume = s->value();
     saved::Set(keys::Music, s->value());
 }
 
@@ -218,9 +220,10 @@ void mainMenu::Options(Ref<Entity> clicked) {
         for (int i = 0; i < 2 && i < OptionsWindows.Count(); ++i)
             SetShown(OptionsWindows[i], true);
     } else {
-        Log::Warn("mainMenu on '{}': Options was given '{}'; it knows \"Back\" and "
-                  "\"EnableOptions\"",
-                  entity().name, name);
+        Log::Warn(
+            "mainMenu on '{}': Options was given '{}'; it knows \"Back\" and "
+            "\"EnableOptions\"",
+            entity().name, name);
     }
 }
 
@@ -273,9 +276,10 @@ void mainMenu::play() {
     const int m = saved::Get(keys::maxlevel);
     const int page = PageFor(m);
     if (m < keys::kFirstLevel || m > keys::kLastLevel)
-        Log::Warn("mainMenu on '{}': saved \"maxlevel\" {} is outside {}..{}; showing the page "
-                  "nearest to it",
-                  entity().name, m, keys::kFirstLevel, keys::kLastLevel);
+        Log::Warn(
+            "mainMenu on '{}': saved \"maxlevel\" {} is outside {}..{}; showing the page "
+            "nearest to it",
+            entity().name, m, keys::kFirstLevel, keys::kLastLevel);
     ShowObj(kMainPanel, false);
     ShowObj(page, true);
     if (page >= 0 && page < obj.Count() && obj[page]) LogPage(*obj[page]);
@@ -426,7 +430,9 @@ Task mainMenu::RewardSequence(int total) {
     ShowObj(kRateWindow, false);
 }
 
-void mainMenu::rate() { Device::OpenURL(Device::StorePageAddress(Device::ApplicationIdentifier())); }
+void mainMenu::rate() {
+    Device::OpenURL(Device::StorePageAddress(Device::ApplicationIdentifier()));
+}
 
 void mainMenu::moregames() { Device::OpenURL(Device::Address("store.makerStoreAddress")); }
 

@@ -40,16 +40,16 @@ class Toggle;
 class mainMenu final : public Behaviour {
 public:
     /// Entries of `obj`.
-    static constexpr int kPage1 = 0;          ///< level-select page 1–20
-    static constexpr int kMainPanel = 1;      ///< the main panel
-    static constexpr int kResetConfirm = 2;   ///< the reset confirmation
-    static constexpr int kCharacterPanel = 3; ///< the character panel
-    static constexpr int kRateWindow = 4;     ///< the rate window
-    static constexpr int kRewardCoin = 5;     ///< moved when the rate reward is paid
-    static constexpr int kRewardTarget = 6;   ///< where it moves to
-    static constexpr int kPage2 = 7;          ///< 21–40
-    static constexpr int kPage3 = 8;          ///< 41–60
-    static constexpr int kPage4 = 9;          ///< 61–81
+    static constexpr int kPage1 = 0;           ///< level-select page 1–20
+    static constexpr int kMainPanel = 1;       ///< the main panel
+    static constexpr int kResetConfirm = 2;    ///< the reset confirmation
+    static constexpr int kCharacterPanel = 3;  ///< the character panel
+    static constexpr int kRateWindow = 4;      ///< the rate window
+    static constexpr int kRewardCoin = 5;      ///< moved when the rate reward is paid
+    static constexpr int kRewardTarget = 6;    ///< where it moves to
+    static constexpr int kPage2 = 7;           ///< 21–40
+    static constexpr int kPage3 = 8;           ///< 41–60
+    static constexpr int kPage4 = 9;           ///< 61–81
     /// Gold paid for agreeing to rate the game.
     static constexpr int kRateReward = 500;
     /// Seconds after a level press before the load starts (a second press replaces the first).

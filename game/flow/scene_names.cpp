@@ -34,8 +34,8 @@ void CollectFlowSceneNames(World& world, std::vector<SceneNameUse>& out) {
         if (const guiskriptZaloha* gui = e.Get<guiskriptZaloha>()) {
             for (int i = 0; i < gui->nazev.Count(); ++i)
                 if (!gui->nazev[i].empty())
-                    out.push_back({gui->nazev[i], fmt::format("{} guiskriptZaloha.nazev[{}]",
-                                                              PathOf(e), i)});
+                    out.push_back(
+                        {gui->nazev[i], fmt::format("{} guiskriptZaloha.nazev[{}]", PathOf(e), i)});
             out.push_back({std::string(guiskriptZaloha::kMainMenu),
                            PathOf(e) + " guiskriptZaloha.toMainMenu"});
         }

@@ -1,7 +1,7 @@
 // Pointer input of an input script reaches the user interface by the same route as the window's:
 // through the input system, turned into UI pointer events as the input phase applies them.
-#include "engine/input/input_system.h"
 #include "engine/platform/pointer_routing.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"

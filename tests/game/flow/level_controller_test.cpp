@@ -164,7 +164,7 @@ TEST_F(Level, TheLoadedLevelWaitsThreeRealSecondsEvenWithTimeStopped) {
     HeroSim h("1_Home", true);
     h.Step();
     saved::Set(keys::level, 0);  // the next level is 1_Home itself
-    h.gui().dead();  // game time stands still behind the death panel
+    h.gui().dead();              // game time stands still behind the death panel
     h.gui().NextLevel();
     auto op = h.gui().nextLevelLoad();
     ASSERT_TRUE(op);

@@ -1,5 +1,6 @@
 // The main menu as a player meets it: the real scene "mainMenu" on a fresh or a played store,
 // pressed through its buttons' bound operations (the e2e run presses them with the mouse).
+#include "game/flow/main_menu.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/time.h"
 #include "engine/packages/camera_effects.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/selectable.h"
 #include "game/ai/ai_types.h"
 #include "game/flow/level_button.h"
-#include "game/flow/main_menu.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
 #include "tests/game/flow/fresh_install.h"
@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 namespace ridge {
 namespace {
@@ -103,12 +103,12 @@ TEST_F(MainMenu, ThePercentageLabelsFollowTheSlidersAndRoundHalvesToEven) {
 }
 
 TEST_F(MainMenu, TheRateWindowComesAfterLevelTwoOnceAndItsRewardIsPaidOnce) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("ridge-rate-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ridge-rate-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(Prefs::Open(dir / "settings.sqlite3"));
-    Start();  // seeds the file
+    Start();                                 // seeds the file
     EXPECT_FALSE(Shown("Menu/RateWindow"));  // level 2 has no time yet
 
     saved::Set(keys::TimeOfLevel(2), 80);
@@ -151,9 +151,9 @@ TEST_F(MainMenu, PlayOpensThePageOfTheFrontierAndNeverABlankScreen) {
         int page;
         bool logged;  // outside 1..81
     };
-    for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{20, 0, false},
-                          Case{21, 1, false}, Case{80, 3, false}, Case{81, 3, false},
-                          Case{-5, 0, true}, Case{10000, 3, true}}) {
+    for (const Case& c :
+         {Case{0, 0, true}, Case{1, 0, false}, Case{20, 0, false}, Case{21, 1, false},
+          Case{80, 3, false}, Case{81, 3, false}, Case{-5, 0, true}, Case{10000, 3, true}}) {
         SCOPED_TRACE(c.maxlevel);
         saved::Set(keys::maxlevel, c.maxlevel);
         Start();

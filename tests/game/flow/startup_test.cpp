@@ -1,15 +1,15 @@
 // The small components around the main flow: the start-up loader, the character spawner, the
 // memory-based texture limit, the quality presets, the difficulty toggles and the frame-rate
 // display.
+#include "game/flow/startup.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/selectable.h"
-#include "engine/input/input_system.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/hud_utilities.h"
 #include "game/flow/saved_keys.h"
-#include "game/flow/startup.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
 #include <gtest/gtest.h>
@@ -87,13 +87,14 @@ TEST_F(Startup, TheTextureLimitFollowsTheDeviceMemory) {
         int megabytes;
         int limit;  // texture limit after the start (0: untouched)
     };
-    for (const Case& c : {Case{256, 2}, Case{260, 2}, Case{261, 1}, Case{512, 1}, Case{513, 0},
-                          Case{1024, 0}}) {
+    for (const Case& c :
+         {Case{256, 2}, Case{260, 2}, Case{261, 1}, Case{512, 1}, Case{513, 0}, Case{1024, 0}}) {
         SCOPED_TRACE(c.megabytes);
         sim_ = std::make_unique<SimWorld>(SimWorldOptions().Module(hero_test::UseHeroModules));
         Device::System()->OverrideSystemMemoryMB(c.megabytes);
         ASSERT_FALSE(
-            sim_->LoadSceneText(R"({"objects": [{"name": "M", "components": [{"type": "GetMemory"}]}]})")
+            sim_->LoadSceneText(
+                    R"({"objects": [{"name": "M", "components": [{"type": "GetMemory"}]}]})")
                 ->failed());
         sim_->Step();
         EXPECT_EQ(sim_->Get<GetMemory>("M").memory, c.megabytes);
