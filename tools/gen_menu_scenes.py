@@ -19,6 +19,7 @@ Usage:  gen_menu_scenes.py [--check] [content-dir]
 import json
 import pathlib
 import sys
+import textwrap
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -529,8 +530,34 @@ def scenes():
     }
 
 
+def _compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+
+
+def _object_lines(o, depth, out):
+    """One line per object (its name, state and components), its children indented below."""
+    pad = " " * depth
+    head = {k: v for k, v in o.items() if k != "children"}
+    kids = o.get("children", [])
+    if not kids:
+        out.append(pad + _compact(head))
+        return
+    out.append(pad + _compact(head)[:-1] + ', "children": [')
+    for i, child in enumerate(kids):
+        _object_lines(child, depth + 1, out)
+        if i + 1 < len(kids):
+            out[-1] += ","
+    out.append(pad + "]}")
+
+
 def render(name, doc):
-    return f"// {HEADERS[name]}\n" + json.dumps(doc, ensure_ascii=False, separators=(",", ":")) + "\n"
+    lines = ["// " + line for line in textwrap.wrap(HEADERS[name], 96)] + ['{"objects": [']
+    for i, o in enumerate(doc["objects"]):
+        _object_lines(o, 1, lines)
+        if i + 1 < len(doc["objects"]):
+            lines[-1] += ","
+    lines.append("]}")
+    return "\n".join(lines) + "\n"
 
 
 def main(argv):

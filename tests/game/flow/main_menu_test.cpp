@@ -3,7 +3,9 @@
 #include "game/flow/main_menu.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/packages/camera_effects.h"
+#include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/validate.h"
@@ -121,6 +123,9 @@ TEST_F(MainMenu, TheRateWindowComesAfterLevelTwoOnceAndItsRewardIsPaidOnce) {
     sim().StepSeconds(3.1);
     EXPECT_EQ(Gold(), "Gold: 520");
     EXPECT_FALSE(Shown("Menu/RateWindow"));
+    EXPECT_TRUE(sim().Errors().empty()) << sim().Errors().front();
+    EXPECT_EQ(sim().log().Count("OpenURL (recorded, not opened): ", LogLevel::Info), 1)
+        << "the store page is opened once, through the engine";
 
     // Killed right after the tap: what is in the file is the answer and its reward, together.
     Prefs::Close();
@@ -267,6 +272,22 @@ TEST_F(MainMenu, TheCharacterChoiceSavesPostavaAndAStoredIndexPastTheListIsLogge
     Start();
     EXPECT_EQ(sim().log().Count("saved key 'postava' holds 5", LogLevel::Warn), 1);
     EXPECT_TRUE(Shown("Menu/MainPanel"));
+}
+
+TEST_F(MainMenu, TheBackKeyQuitsFromTheMainPanelOnlyWithNothingOpenOverIt) {
+    struct Case {
+        const char* open;  // shown over the main panel, or nullptr
+        bool quits;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"Menu/ResetConfirm", false},
+                          Case{"Menu/OptionsWindow", false}, Case{"Menu/TutorialWindow", false}}) {
+        SCOPED_TRACE(c.open ? c.open : "nothing");
+        Start();
+        if (c.open) sim().Find(c.open).SetActive(true);
+        sim().world().System<InputSystem>()->PushEvent(InputEvent::KeyDown(Key::Escape));
+        sim().Step();
+        EXPECT_EQ(Device::System()->quitRequested(), c.quits);
+    }
 }
 
 TEST_F(MainMenu, TheBloomToggleAndTheEffectFollowTheSavedOption) {
