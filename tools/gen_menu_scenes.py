@@ -349,11 +349,11 @@ def gold_panel():
 def options_window():
     path = f"{MENU}/OptionsWindow/Page1"
     rows = []
-    specs = [
+    option_sliders = [
         ("Music", 0.72, "MusicSlider", 0.4, "MusicVolume", False),
         ("Sound", 0.56, "SoundSlider", 1.0, "SoundVolume", False),
     ]
-    for caption, y, name, value, method, _ in specs:
+    for caption, y, name, value, method, _ in option_sliders:
         rows.append(label(f"{caption}Caption", [0.06, y], [0.3, y + 0.1], caption, 30,
                           align="MiddleLeft"))
         rows.append(slider(name, [0.32, y + 0.025], [0.78, y + 0.075], f"{path}/{name}", value, [

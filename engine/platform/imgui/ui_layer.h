@@ -1,7 +1,8 @@
 #pragma once
-// The window's side of the user interface: installs the UI system, gives it the fonts' metrics,
-// and draws it under the inspector with Dear ImGui. Kept behind this
-// small interface so the window loop needs no user-interface header. Private to the platform.
+// The window's side of the user interface: installs the UI system, gives it the fonts' metrics
+// and draws it under the inspector with Dear ImGui (pointer events reach it through the input
+// system, engine/platform/pointer_routing.h). Kept behind this small interface so the window
+// loop needs no user-interface header. Private to the platform.
 
 #include "engine/core/world.h"
 #include "engine/math/math.h"
