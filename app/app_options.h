@@ -8,7 +8,7 @@
 namespace ridge::app {
 
 struct AppOptions {
-    /// Scene to open instead of the start scene.
+    /// Scene to open instead of the first scene of the build list.
     std::string scene;
     /// Run without a window (also chosen automatically when no display is available).
     bool headless = false;
@@ -24,6 +24,8 @@ struct AppOptions {
     std::string screenshot;
     /// Size of the window in pixels (0 × 0: the default size).
     int windowWidth = 0, windowHeight = 0;
+    /// Switch on the developer tools (screenshot keys, scene reload keys).
+    bool dev = false;
 };
 
 /// Runs the game; returns the process exit code.

@@ -36,12 +36,24 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 /// Frames a headless run lasts when no --frames is given: ten seconds of the attract mode.
 constexpr std::int64_t kHeadlessDefaultFrames = 600;
 
-/// Loads the scene the command line asked for (the demo scene when none was named) at once.
+/// Loads the scene the command line asked for (the first scene of the build list when none was
+/// named) at once.
 bool OpenFirstScene(World& world, const AppOptions& options) {
-    if (options.scene.empty() || options.scene == kDemoScene) return LoadDemoScene(world);
-    auto op = world.System<SceneManager>()->LoadSceneNow(options.scene);
+    if (options.scene == kDemoScene) return LoadDemoScene(world);
+    SceneManager& scenes = *world.System<SceneManager>();
+    std::string name = options.scene;
+    if (name.empty()) {
+        const BuildList& list = scenes.buildList();
+        if (list.scenes.empty()) {
+            Log::Error("ridgeblade: the build list {} names no scene to start with",
+                       kBuildListPath);
+            return false;
+        }
+        name = list.scenes.front();
+    }
+    auto op = scenes.LoadSceneNow(name);
     if (op->failed()) {
-        Log::Error("ridgeblade: scene '{}' could not be opened: {}", options.scene, op->error());
+        Log::Error("ridgeblade: scene '{}' could not be opened: {}", name, op->error());
         return false;
     }
     return true;
@@ -88,6 +100,7 @@ int RunGame(const AppOptions& options) {
     const bool windowed = !options.headless && DisplayAvailable();
     RegisterEngineTypes();
     RegisterGameTypes();
+    EnableDeveloperTools(options.dev);
     InstallEngine(world, {.headless = !windowed});
     if (!options.inputFile.empty()) {
         std::string error;

@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "game/ai/ai_types.h"
+#include "game/flow/dev_tools.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/world/world_types.h"
@@ -13,5 +14,7 @@ void RegisterGameTypes() {
     RegisterAiTypes();
     RegisterWorldTypes();
 }
+
+void EnableDeveloperTools(bool on) { flow::SetDeveloperTools(on); }
 
 }  // namespace ridge::app

@@ -6,4 +6,7 @@ namespace ridge::app {
 /// Registers the component types of every game module (idempotent).
 void RegisterGameTypes();
 
+/// Lets the game's developer tools answer their keys in this run (`--dev`).
+void EnableDeveloperTools(bool on);
+
 }  // namespace ridge::app

@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
            },
            "Window size in pixels, WIDTHxHEIGHT")
         ->type_name("WxH");
+    cli.add_flag("--dev", options.dev,
+                 "Developer tools: G and space take screenshots, 0 and 9 "
+                 "load the first and second scene of the build list");
     CLI::App* validate =
         cli.add_subcommand("validate", "Check every scene and prefab in content/ and exit");
 

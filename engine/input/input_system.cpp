@@ -255,6 +255,7 @@ void InputSystem::OnInput() {
             }
         }
         Apply(e);
+        eventApplied(e);
     }
 
     touches_.clear();

@@ -10,6 +10,7 @@
 ///
 /// Game code reads input through the `Input` facade (input.h); engine code may use the system.
 
+#include "engine/core/callback.h"
 #include "engine/core/world.h"
 #include "engine/input/bindings.h"
 #include "engine/input/input_event.h"
@@ -66,6 +67,10 @@ public:
     bool PlayScriptFile(const std::filesystem::path& file, std::string* error);
     /// True while a script has commands left to replay.
     bool ScriptPlaying() const;
+    /// Raised in the input phase for every device event as it takes effect, in order, whoever
+    /// pushed it (the window, the input script, a test): the one route by which pointer input
+    /// also reaches the user interface (engine/platform/pointer_routing.h).
+    Callback<InputEvent> eventApplied;
 
     /// Replaces the bindings (remapping); axis smoothing restarts from 0.
     void SetBindings(InputBindings bindings);

@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/platform/pointer_routing.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
 #include "engine/ui/canvas.h"
@@ -73,6 +74,7 @@ void RegisterEngineTypes() {
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallInput(world);
     ConnectTouchControlsToUi(InstallTouchControls(world), InstallUi(world), InstallInput(world));
+    InstallPointerRouting(world);
     InstallDevice(world);
     InstallTweening(world);
     InstallAdServices(world);

@@ -49,12 +49,13 @@ std::shared_ptr<SceneOperation> SceneManager::Request(std::string_view name, Loa
              true);
         return op;
     }
-    std::string why;
-    const auto file = paths::ResolveContent(op->label_, &why);
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
-        Fail(*op, fmt::format("loading scene '{}' failed: there is no file content/{}", name,
-                              op->label_));
+    if (!SceneExists(name)) {
+        // Nothing changes: the running scene stays, and the line says which one that is.
+        const std::string current = activeSceneName();
+        Fail(*op, fmt::format("loading scene '{}' failed: there is no file content/{}; {}", name,
+                              op->label_,
+                              current.empty() ? std::string("no scene is loaded")
+                                              : fmt::format("staying on scene '{}'", current)));
         return op;
     }
     pendingLoad_ = op;
@@ -77,6 +78,14 @@ std::shared_ptr<SceneOperation> SceneManager::RequestByIndex(int index, LoadScen
         return op;
     }
     return Request(list.scenes[static_cast<std::size_t>(index)], mode, sync);
+}
+
+bool SceneManager::SceneExists(std::string_view name) {
+    if (!CheckSceneName(name).empty()) return false;
+    std::string why;
+    const auto file = paths::ResolveContent(DocumentPath(SceneDocument::Kind::Scene, name), &why);
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {

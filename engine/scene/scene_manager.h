@@ -120,6 +120,10 @@ public:
     /// Unloads the first loaded scene of that name at the end of this frame (its objects get
     /// OnDisable and OnDestroy). Safe to call from a component of that scene.
     std::shared_ptr<SceneOperation> UnloadSceneAsync(std::string_view name);
+    /// True when content/scenes/<name>.json exists and the name is allowed: what a load of that
+    /// name needs before it can start. A load of a scene that does not exist is refused with one
+    /// error line naming the scene and the scene that stays.
+    static bool SceneExists(std::string_view name);
     /// True while a load request waits or reads.
     bool IsLoadPending() const { return pendingLoad_ != nullptr; }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/build_list.h"
 #include "engine/scene/prefab_library.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
 
 #include <fmt/format.h>
@@ -43,15 +44,40 @@ std::vector<std::string> JsonNames(const fs::path& dir, bool recursive) {
     return out;
 }
 
-void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemList& all) {
+std::vector<SceneNameCollector>& Collectors() {
+    static std::vector<SceneNameCollector> collectors;
+    return collectors;
+}
+
+/// Builds the document into a scratch world; the missing scene names its content can load are
+/// added to `missing`, each prefixed with the document's file.
+void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemList& all,
+                    std::vector<std::string>& missing) {
     World world;
     Entity& holder = world.CreateEntity("validate");
     holder.SetActive(false);
     BuildResult built = BuildDocument(world, prefabs, doc, {0, &holder.transform()});
     all.Append(built.problems);
+    for (const SceneNameUse& use : MissingSceneNames(world))
+        missing.push_back(fmt::format("{}: {}: scene '{}' does not exist (no file content/{})",
+                                      doc.label, use.where, use.scene,
+                                      DocumentPath(SceneDocument::Kind::Scene, use.scene)));
 }
 
 }  // namespace
+
+void RegisterSceneNameCollector(SceneNameCollector collector) {
+    Collectors().push_back(std::move(collector));
+}
+
+std::vector<SceneNameUse> MissingSceneNames(World& world) {
+    std::vector<SceneNameUse> uses, missing;
+    for (const SceneNameCollector& collect : Collectors())
+        collect(world, uses);
+    for (SceneNameUse& use : uses)
+        if (!SceneManager::SceneExists(use.scene)) missing.push_back(std::move(use));
+    return missing;
+}
 
 int ValidateContent(std::ostream& out) {
     RegisterSceneTypes();
@@ -62,6 +88,7 @@ int ValidateContent(std::ostream& out) {
     const fs::path root = paths::ContentDirectory();
     PrefabLibrary prefabs;
     std::size_t sceneCount = 0, prefabCount = 0;
+    std::vector<std::string> missing;
     for (const std::string& name : JsonNames(root / "scenes", false)) {
         if (name == "build") continue;
         ++sceneCount;
@@ -71,7 +98,7 @@ int ValidateContent(std::ostream& out) {
             all.Add(error);
             continue;
         }
-        BuildInScratch(*doc, prefabs, all);
+        BuildInScratch(*doc, prefabs, all, missing);
     }
     for (const std::string& name : JsonNames(root / "prefabs", true)) {
         ++prefabCount;
@@ -81,10 +108,13 @@ int ValidateContent(std::ostream& out) {
             all.Add(error);
             continue;
         }
-        BuildInScratch(*doc, prefabs, all);
+        BuildInScratch(*doc, prefabs, all, missing);
     }
     for (const Problem& p : all.items())
         out << p.ToString() << '\n';
+    // Scenes content may load that are not built yet: reported, but not failures.
+    for (const std::string& line : missing)
+        out << "warning: " << line << '\n';
     auto count = [](std::size_t n, std::string_view one, std::string_view many) {
         return fmt::format("{} {}", n, n == 1 ? one : many);
     };

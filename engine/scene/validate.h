@@ -1,7 +1,10 @@
 #pragma once
 /// `ridgeblade validate`: checks every scene and prefab of content/ and the build list.
 
+#include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace ridge {
 
@@ -9,6 +12,29 @@ namespace ridge {
 /// content/prefabs/**/*.json into a scratch world (under an inactive holder, so no component
 /// code runs) and prints every problem, one per line, then a summary line. Returns the number
 /// of problems. Every module's component types must be registered before the call.
+/// Scenes are also checked for the scene names their content can load (level buttons, level
+/// tables, routes to menus and shops): each name with no content/scenes/<name>.json is printed
+/// as a "warning:" line, which is not counted as a problem.
 int ValidateContent(std::ostream& out);
+
+class World;
+
+/// A scene name that content can load, and where it is named.
+struct SceneNameUse {
+    /// The scene name as content gives it.
+    std::string scene;
+    /// Object path and what names it (e.g. "Menu/Levels/7 onClick nazevLevelu").
+    std::string where;
+};
+
+/// Lists the scene names the objects of `world` (one scene or prefab, built but not started)
+/// can load. Game modules register one per kind of component that loads scenes.
+using SceneNameCollector = std::function<void(World& world, std::vector<SceneNameUse>& out)>;
+
+/// Adds a collector used by ValidateContent (and by MissingSceneNames).
+void RegisterSceneNameCollector(SceneNameCollector collector);
+
+/// The names every registered collector finds in `world` that name no existing scene.
+std::vector<SceneNameUse> MissingSceneNames(World& world);
 
 }  // namespace ridge

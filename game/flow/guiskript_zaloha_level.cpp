@@ -402,25 +402,34 @@ void guiskriptZaloha::kampan() {
 void guiskriptZaloha::NextLevel() {
     // Once per scene: a second tap while the next level loads must not skip one more level.
     if (nextLevelAsked_) return;
-    nextLevelAsked_ = true;
     const int level = saved::Get(keys::level) + 1;
-    saved::Set(keys::level, level);
     const std::string scene = SceneForLevel(level);
     if (level < 0 || level >= nazev.Count())
         Log::Warn(
             "guiskriptZaloha on '{}': saved \"level\" {} has no scene in the table (0..{}); "
             "loading \"{}\"",
             entity().name, level, nazev.Count() - 1, scene);
+    SceneManager* scenes = world().System<SceneManager>();
+    if (!scenes) return;
+    auto load = scenes->LoadSceneAsync(scene);
+    if (load->failed()) {
+        // The scene manager logged why and the level stays as it is; "level" is kept, since
+        // no level was started.
+        Log::Warn(
+            "guiskriptZaloha on '{}': level {} (\"{}\") cannot be started; \"level\" "
+            "stays {}",
+            entity().name, level, scene, saved::Get(keys::level));
+        return;
+    }
+    nextLevelAsked_ = true;
+    saved::Set(keys::level, level);
+    nextLoad_ = std::move(load);
+    nextLoad_->allowSceneActivation = false;
+    loadStartReal_ = Time::unscaledTime();
     if (Slider* bar = loadingUI.Get()) {
         bar->entity().SetActive(true);
         bar->SetValueSilently(0);
     }
-    SceneManager* scenes = world().System<SceneManager>();
-    if (!scenes) return;
-    nextLoad_ = scenes->LoadSceneAsync(scene);
-    if (!nextLoad_) return;
-    nextLoad_->allowSceneActivation = false;
-    loadStartReal_ = Time::unscaledTime();
 }
 
 void guiskriptZaloha::LoadingStep() {

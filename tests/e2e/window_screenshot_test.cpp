@@ -68,7 +68,7 @@ protected:
         std::ostringstream cmd;
         // The game finds content/ from its working directory; Mesa draws in software.
         cmd << "cd '" << repo.string() << "' && env -u WAYLAND_DISPLAY LIBGL_ALWAYS_SOFTWARE=1 "
-            << GetParam().prefix << " '" << RIDGE_GAME_BINARY << "' --frames " << frames
+            << GetParam().prefix << " '" << RIDGE_GAME_BINARY << "' --scene Demo --frames " << frames
             << " --screenshot '" << (dir_ / "shot.png").string() << "' --data-dir '"
             << (dir_ / "data").string() << "' > '" << (dir_ / "log.txt").string() << "' 2>&1";
         const int status = std::system(cmd.str().c_str());

@@ -65,25 +65,6 @@ void UiLayer::SetScreenSize(Vec2 pixels) {
     impl_->ui->SetScreenSize(pixels);
 }
 
-void UiLayer::Pointer(int pointerId, Vec2 pixels, UiPointerAction action) {
-    // The user interface counts y upwards from the bottom edge.
-    const Vec2 p{pixels.x, impl_->screen.y - pixels.y};
-    switch (action) {
-        case UiPointerAction::Move:
-            impl_->ui->PointerMove(pointerId, p);
-            break;
-        case UiPointerAction::Down:
-            impl_->ui->PointerDown(pointerId, p);
-            break;
-        case UiPointerAction::Up:
-            impl_->ui->PointerUp(pointerId, p);
-            break;
-        case UiPointerAction::Cancel:
-            impl_->ui->PointerCancel(pointerId);
-            break;
-    }
-}
-
 bool UiLayer::PointerOverUi(int pointerId) const { return impl_->ui->IsPointerOverUi(pointerId); }
 
 void UiLayer::Draw(ImDrawList& list, RenderBackend& backend) {

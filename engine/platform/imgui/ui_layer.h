@@ -1,7 +1,8 @@
 #pragma once
-// The window's side of the user interface: installs the UI system, gives it the fonts' metrics,
-// feeds it pointer events and draws it under the inspector with Dear ImGui. Kept behind this
-// small interface so the window loop needs no user-interface header. Private to the platform.
+// The window's side of the user interface: installs the UI system, gives it the fonts' metrics
+// and draws it under the inspector with Dear ImGui (pointer events reach it through the input
+// system, engine/platform/pointer_routing.h). Kept behind this small interface so the window
+// loop needs no user-interface header. Private to the platform.
 
 #include "engine/core/world.h"
 #include "engine/math/math.h"
@@ -15,9 +16,6 @@ struct ImFontAtlas;
 namespace ridge {
 
 class RenderBackend;
-
-/// What a pointer did, for the user interface.
-enum class UiPointerAction { Move, Down, Up, Cancel };
 
 class UiLayer {
 public:
@@ -33,8 +31,6 @@ public:
     void FontsBuilt();
     /// Screen size in pixels.
     void SetScreenSize(Vec2 pixels);
-    /// A pointer event at `pixels` (origin top-left, y down, as the window reports it).
-    void Pointer(int pointerId, Vec2 pixels, UiPointerAction action);
     /// True when the pointer is over a widget (the game world should not take it).
     bool PointerOverUi(int pointerId) const;
     /// Draws every canvas and the immediate-mode commands of the last frame into `list`.

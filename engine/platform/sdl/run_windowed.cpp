@@ -9,6 +9,7 @@
 #include "engine/platform/frame_clock.h"
 #include "engine/platform/imgui/inspector.h"
 #include "engine/platform/imgui/ui_layer.h"
+#include "engine/platform/pointer_routing.h"
 #include "engine/platform/sdl/imgui_sdl_feed.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/window.h"
@@ -36,8 +37,6 @@ namespace {
 
 /// Frames of a screenshot run without an explicit frame count.
 constexpr std::int64_t kDefaultScreenshotFrames = 60;
-/// Pointer id of the mouse in the user interface; fingers get 1, 2, ...
-constexpr int kUiMouse = 0;
 
 /// Owns the ImGui context of the window for the length of the run.
 struct ImGuiContextScope {
@@ -50,72 +49,6 @@ struct ImGuiContextScope {
     ~ImGuiContextScope() { ImGui::DestroyContext(); }
     ImGuiContextScope(const ImGuiContextScope&) = delete;
     ImGuiContextScope& operator=(const ImGuiContextScope&) = delete;
-};
-
-/// Routes window pointer events (left mouse button, fingers) to the user interface.
-class PointerRouter {
-public:
-    explicit PointerRouter(UiLayer& ui) : ui_(ui) {}
-
-    void Event(const SDL_Event& e, float pixelsPerPoint, Vec2 drawable) {
-        switch (e.type) {
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-                ui_.Pointer(kUiMouse, Vec2(e.motion.x, e.motion.y) * pixelsPerPoint,
-                            UiPointerAction::Move);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    return;
-                ui_.Pointer(
-                    kUiMouse, Vec2(e.button.x, e.button.y) * pixelsPerPoint,
-                    e.type == SDL_MOUSEBUTTONDOWN ? UiPointerAction::Down : UiPointerAction::Up);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const Vec2 at{e.tfinger.x * drawable.x, e.tfinger.y * drawable.y};
-                const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-                if (id < 0) return;
-                const UiPointerAction action = e.type == SDL_FINGERDOWN ? UiPointerAction::Down
-                                               : e.type == SDL_FINGERUP ? UiPointerAction::Up
-                                                                        : UiPointerAction::Move;
-                ui_.Pointer(id, at, action);
-                if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Nothing held survives losing the window: no click comes of it.
-                    for (const auto& [finger, id] : fingers_)
-                        ui_.Pointer(id, {}, UiPointerAction::Cancel);
-                    fingers_.clear();
-                    ui_.Pointer(kUiMouse, {}, UiPointerAction::Cancel);
-                }
-                break;
-            default:
-                break;
-        }
-    }
-
-private:
-    int FingerId(SDL_FingerID finger, bool down) {
-        if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-        if (!down) return -1;  // a finger we never saw go down
-        int id = 1;
-        for (bool taken = true; taken; ++id) {
-            taken = false;
-            for (const auto& [f, used] : fingers_)
-                taken = taken || used == id;
-            if (!taken) break;
-        }
-        fingers_[finger] = id;
-        return id;
-    }
-
-    UiLayer& ui_;
-    std::map<SDL_FingerID, int> fingers_;
 };
 
 bool IsPointerEvent(const SDL_Event& e) {
@@ -208,6 +141,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
     ImGuiSdlFeed feed;
     feed.Init();
     UiLayer ui(world);
+    InstallPointerRouting(world);
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->AddFontDefault();  // the inspector's font
     if (!ui.AddFonts(*io.Fonts, &error))
@@ -219,7 +153,6 @@ int RunWindowed(World& world, const WindowOptions& options) {
         Log::Error("window: the user interface renderer cannot start: {}", error);
         return kExitNoWindow;
     }
-    PointerRouter pointers(ui);
 
     Inspector inspector;
     inspector.visible = options.inspector;
@@ -251,8 +184,6 @@ int RunWindowed(World& world, const WindowOptions& options) {
 
     while (running) {
         const double frameStart = FrameClock::SteadySeconds();
-        const float ppp = window.PixelsPerPoint();
-        const Vec2 drawable = window.DrawableSize();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             feed.Event(e);
@@ -273,8 +204,9 @@ int RunWindowed(World& world, const WindowOptions& options) {
             // What the inspector is using does not reach the game.
             if (IsPointerEvent(e) && feed.WantsMouse() && inspector.visible) continue;
             if (IsKeyEvent(e) && feed.WantsKeyboard() && inspector.visible) continue;
+            // Pointer events reach the user interface through the input system, the same way
+            // as a script's (engine/platform/pointer_routing.h).
             bridge.Forward(e);
-            pointers.Event(e, ppp, drawable);
         }
 
         // Requests of the game to the window.

@@ -242,7 +242,7 @@ TEST_F(SceneManagerTest, SceneNamesMayHaveSpacesButNoSeparatorsOrDotDot) {
         {"scenes\\Main", "the name contains a path separator '\\'"},
         {"..", "the name contains '..'"},
         {"", "the name is empty"},
-        {"Nope", "there is no file content/scenes/Nope.json"},
+        {"Nope", "there is no file content/scenes/Nope.json; staying on scene 'Level 1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

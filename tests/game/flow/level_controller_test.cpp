@@ -125,37 +125,46 @@ TEST_F(Level, SceneTableAndLevelNumbers) {
         EXPECT_EQ(HeroAnim::LevelNumberOfScene(c.scene), c.level) << c.scene;
 }
 
-TEST_F(Level, NextLevelActsOnceAndFallsBackToTheMainMenu) {
+TEST_F(Level, NextLevelActsOnceAndSavesNothingForALevelThatIsNotBuilt) {
     struct Case {
         int saved;
         const char* scene;
+        bool built;  // content/scenes has the scene
     };
-    for (const Case& c :
-         {Case{0, "1_Home"}, Case{13, "mainMenu"}, Case{14, "mainMenu"}, Case{40, "mainMenu"}}) {
+    for (const Case& c : {Case{0, "1_Home", true}, Case{1, "2_Bridge", false},
+                          Case{13, "mainMenu", true}, Case{40, "mainMenu", true}}) {
+        SCOPED_TRACE(c.scene);
         HeroSim h("1_Home", true);
         h.Step();
         saved::Set(keys::level, c.saved);
+        h.sim().log().Clear();
         h.gui().NextLevel();
         h.gui().NextLevel();  // a double tap
-        EXPECT_EQ(saved::Get(keys::level), c.saved + 1);
-        ASSERT_TRUE(h.gui().nextLevelLoad());
-        EXPECT_EQ(h.gui().nextLevelLoad()->sceneName(), c.scene);
-        EXPECT_TRUE(Active(h.sim(), "HUD/LoadingBar"));
-        // "mainMenu" does not exist: the failure is logged, nothing crashes.
-        h.sim().log().Clear();
-        h.Step(3);
-        if (std::string_view(c.scene) == "mainMenu") {
-            EXPECT_FALSE(h.gui().nextLevelLoad());
-            EXPECT_FALSE(h.sim().Errors().empty());
+        if (c.built) {
+            EXPECT_EQ(saved::Get(keys::level), c.saved + 1);
+            ASSERT_TRUE(h.gui().nextLevelLoad());
+            EXPECT_EQ(h.gui().nextLevelLoad()->sceneName(), c.scene);
+            EXPECT_TRUE(Active(h.sim(), "HUD/LoadingBar"));
+            continue;
         }
+        // One clear line per press, no load, no bar, and "level" as it was.
+        EXPECT_EQ(saved::Get(keys::level), c.saved);
+        EXPECT_FALSE(h.gui().nextLevelLoad());
+        EXPECT_FALSE(Active(h.sim(), "HUD/LoadingBar"));
+        EXPECT_EQ(h.sim().log().Count("there is no file content/scenes/2_Bridge.json; staying "
+                                      "on scene '1_Home'",
+                                      LogLevel::Error),
+                  2);
+        h.Step(3);
+        EXPECT_EQ(h.sim().scenes().activeSceneName(), "1_Home");
     }
 }
 
 TEST_F(Level, TheLoadedLevelWaitsThreeRealSecondsEvenWithTimeStopped) {
     HeroSim h("1_Home", true);
     h.Step();
-    saved::Set(keys::level, 0);
-    h.gui().dead();  // game time stands still behind the death panel
+    saved::Set(keys::level, 0);  // the next level is 1_Home itself
+    h.gui().dead();              // game time stands still behind the death panel
     h.gui().NextLevel();
     auto op = h.gui().nextLevelLoad();
     ASSERT_TRUE(op);
