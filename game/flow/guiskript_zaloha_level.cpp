@@ -208,6 +208,9 @@ void guiskriptZaloha::Timer() {
 
 void guiskriptZaloha::pauseGame() {
     gamepaused = !gamepaused;
+    if (const SceneManager* scenes = world().System<SceneManager>())
+        Log::Info("level '{}': {}", scenes->SceneNameOf(entity()),
+                  gamepaused ? "paused" : "resumed");
     Stop();
     const int playButtons[] = {0, 1, 2, 4, 5};
     if (gamepaused) {
