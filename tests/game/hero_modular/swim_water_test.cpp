@@ -108,5 +108,24 @@ TEST(SwimWater, ARagdollThatDriftsAshoreGetsItsGravityBack) {
     EXPECT_TRUE(s.motor().Grounded());
 }
 
+TEST(SwimWater, AFallIntoThePoolEndsThereAndAHitAfterItIsNoFallDeath) {
+    // A 9.5 m drop (about 1.4 s of falling, beyond the 1.3 s that makes a rag doll fatal) into
+    // the water, then a 50-point hit that throws the swimming hero into the rag doll: the hero
+    // is left with 50, as the same hit on dry ground leaves.
+    ClimbSim s(kPool);
+    s.StepSeconds(3.0);
+    ASSERT_TRUE(s.swim().isSwimming);
+    s.Place(Vec3(0, 6.0f + 9.5f, 0), 0, 1);
+    ASSERT_TRUE(s.sim().StepUntil([&] { return s.anim().cas > s.phys().casJump; }, 200));
+    ASSERT_TRUE(s.sim().StepUntil([&] { return s.swim().isSwimming; }, 120));
+    s.StepSeconds(2.0);
+    ASSERT_EQ(s.anim().mainState, HeroAnim::MainState::Swimming);
+    s.anim().utok(50);
+    s.StepSeconds(2.0);
+    EXPECT_EQ(s.anim().zivoty, 50);
+    EXPECT_FALSE(s.phys().ddead);
+    EXPECT_FALSE(s.anim().dead);
+}
+
 }  // namespace
 }  // namespace ridge::hero_test
