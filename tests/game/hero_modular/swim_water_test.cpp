@@ -49,12 +49,33 @@ TEST(SwimWater, TheMotorNeverWritesItsAirDragWhileTheHeroSwims) {
     EXPECT_FLOAT_EQ(s.body().drag, 0.25f);
 }
 
-TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesHalvesToEven) {
-    EXPECT_EQ(HeroSwim::RoundDegrees(140.5f), 140.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(141.5f), 142.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(150.5f), 150.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(140.6f), 141.0f);
-    // The tilt target jumps from just under 60° to 140° at a camera angle of 150°.
+TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesInThePhysicsStep) {
+    // The camera angle from the hero's up is 90 + pitch. Rounded, 140.4° is 140 (no dive, though
+    // it is beyond 140) and 140.6° is 141 (a dive); 150.4° is 150 (the plain swim push) and
+    // 150.6° is 151 (the tripled push).
+    struct Case {
+        float angle;
+        bool dives, fast;
+    };
+    float plainDistance = 0;
+    for (const Case c : {Case{140.4f, false, false}, Case{140.6f, true, false},
+                         Case{150.4f, true, false}, Case{150.6f, true, true}}) {
+        SCOPED_TRACE(c.angle);
+        ClimbSim s(kPool);
+        s.StepSeconds(8.0);
+        const Vec3 start = s.hero().position();
+        s.swim().cam->SetRotation(math::FromEuler(Vec3(c.angle - 90.0f, 0, 0)));
+        s.swim().plavat = true;  // a pad button held
+        s.StepSeconds(0.5);
+        EXPECT_EQ(s.swim().diveVec.y < 0, c.dives);
+        const float distance = glm::length(s.hero().position() - start);
+        if (c.angle == 150.4f) plainDistance = distance;
+        if (c.fast) {
+            EXPECT_GT(distance, plainDistance * 1.5f);
+        }
+    }
+    // The tilt after animation has no rounding: its target jumps from just under 60° to 140°
+    // at a camera angle of 150°.
     EXPECT_NEAR(HeroSwim::DiveTiltTarget(149.9f), 59.9f, 1e-4f);
     EXPECT_EQ(HeroSwim::DiveTiltTarget(150.0f), 140.0f);
 }
