@@ -1,6 +1,6 @@
 #pragma once
-// `PlayerStandIn`: the player of the AI arena — takes blows ("utok" with the damage, the way the
-// heroes take them; "Damage" from projectiles), counts them, and can walk a circle round where
+// `PlayerStandIn`: the player of the AI arena, registered as the hero controller "HeroCtrl" —
+// takes blows ("utok" with the damage; "Damage" from projectiles), counts them, and can walk a circle round where
 // it started so that chasing enemies have something moving to follow.
 #include "engine/core/component.h"
 #include "engine/math/math.h"

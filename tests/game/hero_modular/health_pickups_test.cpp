@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
+#include "game/ai/attack_state.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_physic.h"
 #include "game/world/takes.h"
@@ -116,6 +117,29 @@ TEST_F(Health, ADeadlyVolumeKillsAndTheDeathPanelFreezesTheGame) {
     h.anim().OnTriggerEnter(ColliderOf(h.sim(), "EndGame gate"));
     EXPECT_FALSE(Active(h.sim(), "HUD/ResultPanel"));
     EXPECT_FALSE(saved::Has(keys::StarsOfLevel(1)));
+}
+
+TEST_F(Health, OnTheFirstLevelTheSpikePitKillsButAnEnemyBlowDoesNotHurt) {
+    // The modular hero is hurt by deadly volumes and enemy arrows; an enemy's melee blow is the
+    // other hero's danger and leaves this one unhurt.
+    HeroSim h("1_Home", true);
+    h.StepSeconds(1.0);
+    Entity& enemy = h.sim().world().CreateEntity("Enemy");
+    auto& attacker = enemy.Add<ExampleAttackComponent>();
+    AttackData blow;
+    blow.target = &h.hero();
+    blow.damage = 30;
+    attacker.MeleeAttack(blow);
+    h.Step();
+    EXPECT_EQ(h.anim().zivoty, 100);
+
+    // Walking into the spike pit.
+    const Vec3 pit = h.sim().Find("DEAD TRIGGER spike pit").transform().position();
+    h.body().SetPosition(pit + Vec3(0, 0.5f, 0));
+    h.body().SetVelocity(Vec3(0));
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(h.anim().dead);
+    EXPECT_EQ(h.anim().zivoty, 0);
 }
 
 TEST_F(Health, LevelEndSavesByTheRuleAndShowsTheResultOnce) {
