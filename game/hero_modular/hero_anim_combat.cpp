@@ -605,6 +605,7 @@ void HeroAnim::sipp() {
         const Transform& at = bodVznikuSipu.IsAlive() ? *bodVznikuSipu : transform();
         // Templates may wait inactive in the scene; the arrow itself flies.
         sip[DruhSipu].Instantiate(world(), at.position(), at.rotation()).SetActive(true);
+        Log::Info("arrow shot: {}, {} left", DruhSipu == 1 ? "red" : "ordinary", celkemSipy);
     } else {
         Log::Warn(
             "{}: HeroAnim: no arrow template sip[{}] (sip has {} entries); the arrow "

@@ -23,7 +23,8 @@ using MainState = HeroAnim::MainState;
 using WeaponState = HeroAnim::WeaponState;
 using ActionState = HeroAnim::ActionState;
 
-constexpr const char* kArena = "hero_modular/weapon_arena.json";
+/// The weapon test ground, a content scene.
+constexpr const char* kArena = "WeaponArena";
 
 /// The training dummy's damage intake: every "Damage" it was sent, in health points.
 class DamageProbe final : public Behaviour {
@@ -57,8 +58,15 @@ int CopiesOf(HeroSim& h, const std::string& name) {
     return n;
 }
 
+/// The weapon test ground with a damage intake on its training dummy.
+std::unique_ptr<HeroSim> Arena() {
+    auto h = std::make_unique<HeroSim>(kArena, true);
+    h->sim().Find("Dummy").Add<DamageProbe>();
+    return h;
+}
+
 std::unique_ptr<HeroSim> Standing() {
-    auto h = std::make_unique<HeroSim>(kArena);
+    auto h = Arena();
     h->StepSeconds(0.5);
     return h;
 }
@@ -93,7 +101,7 @@ TEST(HeroWeaponLoadout, ModelsPickedFromTheStoreWithIndicesChecked) {
     };
     for (const LoadoutCase& c : table) {
         Store store(c.family, c.melee, c.bow);
-        HeroSim h(kArena);
+        HeroSim h(kArena, true);
         h.Step(2);
         const HeroAnim& a = h.anim();
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.melee) + " " +
@@ -598,7 +606,8 @@ TEST(HeroWeaponHud, ButtonsBoundInTheSceneDrawThrowAndPull) {
 
 TEST(HeroWeaponHud, TheWeaponsInputScriptPlaysThroughEveryWeapon) {
     Store store;
-    HeroSim h(kArena);
+    auto arena = Arena();
+    HeroSim& h = *arena;
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.Load(
