@@ -3,6 +3,7 @@
 #include "game/ai/ai_types.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
+#include "game/hud/variable_manager.h"
 #include "game/world/world_types.h"
 
 namespace ridge::app {
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
     RegisterHeroModularTypes();
     RegisterAiTypes();
     RegisterWorldTypes();
+    RegisterHudTypes();
 }
 
 }  // namespace ridge::app

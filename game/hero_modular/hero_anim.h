@@ -332,13 +332,15 @@ public:
     Ref<Transform> bodVznikuSipu;
     /// Thrown shuriken.
     Template ShurikenObj;
-    /// Aim target and camera-side spawn point (shurikens leave from it).
+    /// Aim target and camera-side spawn point (shurikens leave from it), taken at start from
+    /// the VariableManager on the main camera (`SipTarget`, `SipKamera`).
     Ref<Transform> target;
     Ref<Transform> VznikSipCamera;
-    /// Arrow count "(n)" (yellow, or pink-red while red arrows remain) and shuriken count " (n)".
+    /// Arrow count "(n)" (yellow, or pink-red while red arrows remain; the text under the HUD's
+    /// VariableManager `SipyText`, taken at start) and shuriken count " (n)".
     Ref<Text> text;
     Ref<Text> textShuriken;
-    /// The no-arrows notice.
+    /// The no-arrows notice (the HUD's VariableManager `NejsouSipy`, taken at start).
     Ref<Entity> nejsouSipyTEXT;
     /// The aiming cross (the object tagged "CrosHair" when not set).
     Ref<Entity> CrosHair;
@@ -427,7 +429,8 @@ public:
     int safeZonesInside = 0;
     /// Health read-out on the HUD.
     Ref<Text> zivotyy;
-    /// Gold read-out on the result panel ("Gold earned: N").
+    /// Gold read-out on the result panel ("Gold earned: N"): the text under the HUD's
+    /// VariableManager `GoldText`, taken at start.
     Ref<Text> GoldText;
     /// Pickup notices: [0] gold, [1] food; each with a Text (and a ClipPlayer) below it.
     List<Ref<Entity>> TakeText;
@@ -537,6 +540,9 @@ private:
     static void ReflectCombat(TypeInfo<HeroAnim>& t);
     /// Start: picks the models from the saved loadout and puts everything away.
     void SetUpWeapons();
+    /// Takes the aiming points from the main camera's VariableManager and the arrow texts and
+    /// the gold text from the HUD's.
+    void TakeHudReferences();
     /// The first steps of every frame; false stops the frame's work (paused).
     bool CombatFrame();
     /// The stance's action keys and clips, after its locomotion.

@@ -21,6 +21,8 @@
 #include "engine/ui/graphic.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
+#include "game/flow/guiskript_zaloha.h"
+#include "game/hud/variable_manager.h"
 #include "game/hero_modular/hero_motor.h"
 
 #include <algorithm>
@@ -86,11 +88,7 @@ void HeroAnim::ReflectCombat(TypeInfo<HeroAnim>& t) {
         .field("sip", &HeroAnim::sip)
         .field("bodVznikuSipu", &HeroAnim::bodVznikuSipu)
         .field("ShurikenObj", &HeroAnim::ShurikenObj)
-        .field("target", &HeroAnim::target)
-        .field("VznikSipCamera", &HeroAnim::VznikSipCamera)
-        .field("text", &HeroAnim::text)
         .field("textShuriken", &HeroAnim::textShuriken)
-        .field("nejsouSipyTEXT", &HeroAnim::nejsouSipyTEXT)
         .field("CrosHair", &HeroAnim::CrosHair)
         .field("zvuk", &HeroAnim::zvuk)
         .field("klipy", &HeroAnim::klipy)
@@ -126,7 +124,26 @@ Ref<Entity> HeroAnim::EmptyObj(bool shown) {
     return &e;
 }
 
+void HeroAnim::TakeHudReferences() {
+    // The text of a holder's entry: on the object itself or the first one below it.
+    const auto textOf = [](const Ref<Entity>& e) -> Ref<Text> {
+        Entity* o = e.Get();
+        return o ? o->GetInChildren<Text>(true) : nullptr;
+    };
+    if (const VariableManager* cam = Kamera ? Kamera->entity().Get<VariableManager>() : nullptr) {
+        if (Entity* e = cam->SipTarget.Get()) target = &e->transform();
+        if (Entity* e = cam->SipKamera.Get()) VznikSipCamera = &e->transform();
+    }
+    if (const VariableManager* hud =
+            guisSkriptt ? guisSkriptt->entity().Get<VariableManager>() : nullptr) {
+        text = textOf(hud->SipyText);
+        nejsouSipyTEXT = hud->NejsouSipy;
+        GoldText = textOf(hud->GoldText);
+    }
+}
+
 void HeroAnim::SetUpWeapons() {
+    TakeHudReferences();
     SetAttackVisible(false);
     if (Entity* button = world().FindWithTag("attackbutton")) {
         if (objekty2.Count() <= kAttackButtonIndex) objekty2.resize(kAttackButtonIndex + 1);

@@ -56,7 +56,6 @@ void HeroAnim::ReflectHealth(TypeInfo<HeroAnim>& t) {
         .field("Gold", &HeroAnim::Gold)
         .field("counter", &HeroAnim::counter)
         .field("zivotyy", &HeroAnim::zivotyy)
-        .field("GoldText", &HeroAnim::GoldText)
         .field("TakeText", &HeroAnim::TakeText)
         .field("BloodDead", &HeroAnim::BloodDead)
         // zvuk, klipy and objekty2 are declared by the weapon side.

@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
+#include "game/hud/variable_manager.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
 #include <gtest/gtest.h>
@@ -602,6 +603,33 @@ TEST(HeroWeaponHud, ButtonsBoundInTheSceneDrawThrowAndPull) {
     tap("Lever");
     EXPECT_EQ(a.actionState, ActionState::PushButton);
     EXPECT_EQ(h->Chosen(), "push_button");
+}
+
+TEST(HeroWeaponHud, TheReferenceHoldersNameTheArrowCountTheNoticeAndTheShotPoint) {
+    // The arena's HUD holder names "ArrowCount" and "NoArrows"; the main camera's holder is
+    // given a shot point here, before the hero starts.
+    Store store;
+    auto h = Arena();
+    Entity& point = h->sim().world().CreateEntity("Shot point");
+    point.transform().SetPosition({5, 1, 5});
+    auto* camera = FindVariableManager(h->sim().world(), "MainCamera");
+    ASSERT_NE(camera, nullptr);
+    camera->SipKamera = &point;
+    h->StepSeconds(0.5);
+    HeroAnim& a = h->anim();
+    EXPECT_EQ(h->sim().Get<Text>("ArrowCount").text, "(4)");
+    EXPECT_FALSE(Shown(&h->sim().Find("NoArrows")));
+    a.pocetShurikenu = 1;
+    a.hoditShuriken();
+    h->StepSeconds(0.6);
+    Entity* shuriken = nullptr;
+    h->sim().world().ForEachEntity([&](Entity& e) {
+        if (e.name == "Shuriken" && e.activeSelf()) shuriken = &e;
+    });
+    ASSERT_NE(shuriken, nullptr);
+    EXPECT_LT(glm::length(shuriken->transform().position() - Vec3(5, 1, 5)), 1e-4f);
+    // The notice the bow shows when the quiver is empty is the one the holder names.
+    EXPECT_EQ(a.nejsouSipyTEXT.Get(), &h->sim().Find("NoArrows"));
 }
 
 TEST(HeroWeaponHud, TheWeaponsInputScriptPlaysThroughEveryWeapon) {
