@@ -1,5 +1,6 @@
 // Swimming: floating settles at the surface depth with the water's drag, diving by the camera's
 // angle (rounded to whole degrees), the dive tilt, and a rag doll that drifts ashore.
+#include "engine/audio/audio_source.h"
 #include "tests/game/hero_modular/climb_support.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(SwimWater, ARagdollThatDriftsAshoreGetsItsGravityBack) {
     EXPECT_TRUE(s.motor().Grounded());
 }
 
-TEST(SwimWater, AFallIntoThePoolEndsThereAndAHitAfterItIsNoFallDeath) {
+TEST(SwimWater, AFallIntoThePoolSplashesEndsThereAndAHitAfterItIsNoFallDeath) {
     // A 9.5 m drop (about 1.4 s of falling, beyond the 1.3 s that makes a rag doll fatal) into
     // the water, then a 50-point hit that throws the swimming hero into the rag doll: the hero
     // is left with 50, as the same hit on dry ground leaves.
@@ -138,7 +139,11 @@ TEST(SwimWater, AFallIntoThePoolEndsThereAndAHitAfterItIsNoFallDeath) {
     ASSERT_TRUE(s.swim().isSwimming);
     s.Place(Vec3(0, 6.0f + 9.5f, 0), 0, 1);
     ASSERT_TRUE(s.sim().StepUntil([&] { return s.anim().cas > s.phys().casJump; }, 200));
+    AudioSource* source = s.hero().entity().Get<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->oneShotCount(), 0);
     ASSERT_TRUE(s.sim().StepUntil([&] { return s.swim().isSwimming; }, 120));
+    EXPECT_EQ(source->oneShotCount(), 1) << "the splash of entering the water";
     s.StepSeconds(2.0);
     ASSERT_EQ(s.anim().mainState, HeroAnim::MainState::Swimming);
     s.anim().utok(50);
