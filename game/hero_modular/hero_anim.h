@@ -413,9 +413,12 @@ public:
     static constexpr float kDeadlyDamage = 2000.0f;
     /// Seconds a safe zone keeps protecting after the hero leaves it.
     static constexpr double kSafeAfterLeaving = 3.0;
-    /// Damage of an enemy arrow (tag "ArrowEnemy"): the enemies' arrow flight does not carry
-    /// its own damage yet.
+    /// Damage of an enemy arrow (tag "ArrowEnemy") that has no flight component ("move") to
+    /// carry its own.
     static constexpr float kEnemyArrowDamage = 20.0f;
+    /// The damage an enemy arrow deals: the int `damage` of its flight component ("move"), else
+    /// kEnemyArrowDamage.
+    static float EnemyArrowDamage(Entity& arrow);
     /// The level number in a scene name: N for the first N of 1..20 with the name starting
     /// with N and "_" ("1_Home" 1, "10_Cave" 10); 0 when none ("0_Combat tutorial").
     static int LevelNumberOfScene(std::string_view sceneName);

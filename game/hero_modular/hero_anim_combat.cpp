@@ -21,6 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
+#include "game/hero_modular/hero_refs.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/hud/variable_manager.h"
 #include "game/hero_modular/hero_motor.h"
@@ -621,7 +622,14 @@ void HeroAnim::sipp() {
     if (DruhSipu < sip.Count() && sip[DruhSipu].IsSet()) {
         const Transform& at = bodVznikuSipu.IsAlive() ? *bodVznikuSipu : transform();
         // Templates may wait inactive in the scene; the arrow itself flies.
-        sip[DruhSipu].Instantiate(world(), at.position(), at.rotation()).SetActive(true);
+        Entity& arrow = sip[DruhSipu].Instantiate(world(), at.position(), at.rotation());
+        // The arrow's flight aims at the camera's target from the camera-side spawn point.
+        if (Component* flight = hero_refs::ProjectileFlight(arrow)) {
+            if (auto* f = hero_refs::FieldOf<Ref<Transform>>(*flight, "target")) *f = target;
+            if (auto* f = hero_refs::FieldOf<Ref<Transform>>(*flight, "VznikSipCamera"))
+                *f = VznikSipCamera;
+        }
+        arrow.SetActive(true);
         Log::Info("arrow shot: {}, {} left", DruhSipu == 1 ? "red" : "ordinary", celkemSipy);
     } else {
         Log::Warn(

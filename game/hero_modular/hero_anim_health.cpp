@@ -14,6 +14,7 @@
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
+#include "game/hero_modular/hero_refs.h"
 #include "game/hero_modular/hero_physic.h"
 #include "game/world/levers.h"
 #include "game/world/takes.h"
@@ -93,6 +94,12 @@ void HeroAnim::PlaySound(const List<AudioClipPtr>& list, int i) {
 
 // ---------------------------------------------------------------- trigger volumes
 
+float HeroAnim::EnemyArrowDamage(Entity& arrow) {
+    Component* flight = hero_refs::ProjectileFlight(arrow);
+    const int* damage = flight ? hero_refs::FieldOf<int>(*flight, "damage") : nullptr;
+    return damage ? static_cast<float>(*damage) : kEnemyArrowDamage;
+}
+
 void HeroAnim::OnTriggerEnter(Collider& other) {
     Entity& obj = other.entity();
     const std::string name = obj.name;
@@ -162,7 +169,7 @@ void HeroAnim::OnTriggerEnter(Collider& other) {
     }
     // 6, 7. Deadly volumes and enemy arrows.
     if (StartsWith(name, "DEAD TRIGGER")) utok(kDeadlyDamage);
-    if (obj.CompareTag("ArrowEnemy")) utok(kEnemyArrowDamage);
+    if (obj.CompareTag("ArrowEnemy")) utok(EnemyArrowDamage(obj));
     // 8. The level exit.
     if (StartsWith(name, "EndGame")) KonecLevelu();
     // 9. A trap arrow: the next fall plays the cliff jump, and no safe zone protects.

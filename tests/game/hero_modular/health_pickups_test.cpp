@@ -196,6 +196,23 @@ TEST_F(Health, AMidAirRollRequestEndsWhenTheHeroLands) {
     EXPECT_EQ(h.motor().moveState, HeroMotor::MoveState::Normal);
 }
 
+TEST_F(Health, AnEnemyArrowDealsTheDamageItsFlightCarries) {
+    HeroSim h("1_Home", true);
+    h.Step();
+    const auto arrow = [&](const char* name, int damage) -> Collider& {
+        Entity& e = h.sim().world().CreateEntity(name);
+        e.tag = "ArrowEnemy";
+        Collider& c = e.Add<SphereCollider>();
+        c.isTrigger = true;
+        if (damage > 0) h.sim().world().CreateEntity("Shaft", &e.transform()).Add<FlightProbe>().damage = damage;
+        return c;
+    };
+    h.anim().OnTriggerEnter(arrow("Heavy arrow", 35));
+    EXPECT_EQ(h.anim().zivoty, 65);
+    h.anim().OnTriggerEnter(arrow("Old arrow", 0));  // no flight: the standard 20
+    EXPECT_EQ(h.anim().zivoty, 45);
+}
+
 TEST_F(Health, LevelEndSavesByTheRuleAndShowsTheResultOnce) {
     struct Case {
         int savedStars, savedTime, runStars, runTime, wantStars, wantTime;

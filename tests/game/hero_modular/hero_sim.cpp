@@ -19,6 +19,7 @@ void UseHeroModules(SimWorld& sim) {
     RegisterFlowTypes();
     RegisterWorldTypes();
     RegisterHudTypes();
+    TypeRegistry::Register<FlightProbe>("move");
     InstallEngine(sim.world(), {.headless = true});
 }
 

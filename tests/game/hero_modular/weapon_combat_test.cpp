@@ -331,6 +331,29 @@ struct Bow {
     }
 };
 
+TEST(HeroWeaponBow, TheArrowsFlightGetsTheAimTargetAndTheCameraSideSpawnPoint) {
+    Store store;
+    Bow bow(1, 0);
+    HeroSim& h = *bow.h;
+    HeroAnim& a = h.anim();
+    Entity& aim = h.sim().world().CreateEntity("Aim");
+    Entity& spawn = h.sim().world().CreateEntity("Camera spawn");
+    a.target = &aim.transform();
+    a.VznikSipCamera = &spawn.transform();
+    // The flight sits on a child of the arrow, as on the game's arrows.
+    Entity& head = h.sim().world().CreateEntity("Head", &h.sim().Find("Arrow").transform());
+    head.Add<FlightProbe>();
+    bow.Shoot(1.2);
+    h.StepSeconds(0.5);
+    const FlightProbe* flight = nullptr;
+    h.sim().world().ForEachEntity([&](Entity& e) {
+        if (e.name == "Head" && e.activeInHierarchy()) flight = e.Get<FlightProbe>();
+    });
+    ASSERT_NE(flight, nullptr) << "no arrow was shot";
+    EXPECT_EQ(flight->target.Get(), &aim.transform());
+    EXPECT_EQ(flight->VznikSipCamera.Get(), &spawn.transform());
+}
+
 TEST(HeroWeaponBow, HeldDrawFiresExactlyOneArrowRedArrowsFirst) {
     Store store;
     Bow bow(2, 2);
