@@ -19,12 +19,12 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
+#include "game/flow/guiskript_zaloha.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
-#include "game/hero_modular/hero_refs.h"
-#include "game/flow/guiskript_zaloha.h"
-#include "game/hud/variable_manager.h"
 #include "game/hero_modular/hero_motor.h"
+#include "game/hero_modular/hero_refs.h"
+#include "game/hud/variable_manager.h"
 
 #include <algorithm>
 #include <string>

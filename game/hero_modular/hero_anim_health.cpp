@@ -14,8 +14,8 @@
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
-#include "game/hero_modular/hero_refs.h"
 #include "game/hero_modular/hero_physic.h"
+#include "game/hero_modular/hero_refs.h"
 #include "game/world/levers.h"
 #include "game/world/takes.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
-#include "engine/core/random.h"
 #include "engine/core/format.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

@@ -35,8 +35,8 @@ void HeroStateLog::OnUpdate() {
     const HeroAnim* anim = Get<HeroAnim>();
     const HeroMotor* motor = Get<HeroMotor>();
     if (!anim || !motor) return;
-    const Seen now{anim->mainState, motor->moveState, anim->evadeState, anim->weaponState,
-                   anim->actionState, motor->Grounded()};
+    const Seen now{anim->mainState,   motor->moveState,  anim->evadeState,
+                   anim->weaponState, anim->actionState, motor->Grounded()};
     ++sinceLine_;
     const bool periodic = everyFrames > 0 && sinceLine_ >= everyFrames;
     if (!first_ && now == seen_ && !periodic) return;

@@ -52,9 +52,10 @@ void LevelFloor::OnStart() {
     if (std::isfinite(lowest))
         killHeight = lowest - std::max(0.0f, margin);
     else
-        Log::Warn("LevelFloor on '{}': the level has no solid static collider; the floor stays "
-                  "at {} m",
-                  entity().name, killHeight);
+        Log::Warn(
+            "LevelFloor on '{}': the level has no solid static collider; the floor stays "
+            "at {} m",
+            entity().name, killHeight);
 }
 
 void LevelFloor::OnFixedStep() {

@@ -204,7 +204,9 @@ TEST_F(Health, AnEnemyArrowDealsTheDamageItsFlightCarries) {
         e.tag = "ArrowEnemy";
         Collider& c = e.Add<SphereCollider>();
         c.isTrigger = true;
-        if (damage > 0) h.sim().world().CreateEntity("Shaft", &e.transform()).Add<FlightProbe>().damage = damage;
+        if (damage > 0)
+            h.sim().world().CreateEntity("Shaft", &e.transform()).Add<FlightProbe>().damage =
+                damage;
         return c;
     };
     h.anim().OnTriggerEnter(arrow("Heavy arrow", 35));

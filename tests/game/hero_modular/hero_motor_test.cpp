@@ -116,8 +116,8 @@ TEST(HeroMotorStop, EveryWReleaseStartsTheSlideAtAnyFrameRate) {
     // release is read in the physics step, wherever in the frame pattern it falls.
     for (const double fps : {30.0, 60.0, 144.0}) {
         for (int offset = 0; offset < 6; ++offset) {
-            SCOPED_TRACE(testing::Message() << fps << " fps, released " << offset
-                                            << " frames later");
+            SCOPED_TRACE(testing::Message()
+                         << fps << " fps, released " << offset << " frames later");
             auto h = Settled(1.0 / fps);
             h->KeyDown(Key::W);
             h->StepSeconds(1.0);
