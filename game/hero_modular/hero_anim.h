@@ -351,15 +351,6 @@ public:
     /// HUD and hit objects by index (see the k...Index constants).
     List<Ref<Entity>> objekty2;
 
-    /// Blows: damage of a sword blow (the saved "dmg" at start) and of a punch or kick, in
-    /// health points, and the reach (m) around the striking point ("swordTip", "handR",
-    /// "footR" under the hero) within which objects tagged "Enemy" are hit. A blow strikes
-    /// once, when its clip passes blowMoment (0..1) of its length; each enemy gets "Damage".
-    float swordDamage = 10;
-    float unarmedDamage = 5;
-    float blowReach = 0.5f;
-    float blowMoment = 0.4f;
-
     /// HUD: draw or holster the melee weapon.
     void vytahnoutMec();
     /// HUD: draw or holster the bow.
@@ -575,13 +566,9 @@ private:
     float ActionTime() const;
     // The Attack button was down in the previous frame.
     bool attackHeld_ = false;
-    /// Strikes what the current blow meets, once per blow.
-    void DeliverBlows();
-    // The blow already struck: its action and clip.
-    ActionState struckAction_ = ActionState::None;
-    std::string struckClip_;
-    // Striking points (null: in front of the hero's chest).
-    Ref<Transform> swordTip_, punchPoint_, kickPoint_;
+    /// Shows the hit volume objekty2[index] for a blow; a new action (`before` differs) shows it
+    /// afresh, which is what makes it strike again. The volumes deal the damage (HitVolume).
+    void ShowBlow(int index, ActionState before);
     // Stance before a HUD shuriken throw, restored when the shuriken leaves.
     MainState throwMainState_ = MainState::Normal;
     WeaponState throwWeaponState_ = WeaponState::None;

@@ -94,10 +94,6 @@ void HeroAnim::ReflectCombat(TypeInfo<HeroAnim>& t) {
         .field("zvuk", &HeroAnim::zvuk)
         .field("klipy", &HeroAnim::klipy)
         .field("objekty2", &HeroAnim::objekty2)
-        .field("swordDamage", &HeroAnim::swordDamage)
-        .field("unarmedDamage", &HeroAnim::unarmedDamage)
-        .field("blowReach", &HeroAnim::blowReach)
-        .field("blowMoment", &HeroAnim::blowMoment)
         .method("vytahnoutMec", &HeroAnim::vytahnoutMec)
         .method("vytahnoutLuk", &HeroAnim::vytahnoutLuk)
         .method("hoditShuriken", &HeroAnim::hoditShuriken)
@@ -207,26 +203,6 @@ void HeroAnim::SetUpWeapons() {
     for (const Ref<Entity>& r :
          {bow_Quiver, rifle_Hand, rifle_Holster, pistol_Hand, pistol_Holster})
         Show(r, false);
-
-    // Blows: the sword's damage from the store; the striking points of the rig.
-    swordDamage = static_cast<float>(saved::Get(keys::dmg, static_cast<int>(swordDamage)));
-    const auto point = [this](std::string_view name) -> Ref<Transform> {
-        Transform* found = nullptr;
-        const auto walk = [&](auto&& self, Transform& t) -> void {
-            for (Transform* c : t.children()) {
-                if (found) return;
-                if (c->entity().name == name)
-                    found = c;
-                else
-                    self(self, *c);
-            }
-        };
-        walk(walk, transform());
-        return found;
-    };
-    swordTip_ = point("swordTip");
-    punchPoint_ = point("handR");
-    kickPoint_ = point("footR");
 
     celkemSipy = pocetSipu + pocetSipuRed;
     if (Text* t = text.Get()) {
@@ -412,7 +388,7 @@ void HeroAnim::hoditShuriken() {
 }
 
 void HeroAnim::punch() {
-    SetObj(kPunchHitIndex, true);
+    const ActionState before = actionState;
     if (weaponState == WeaponState::Bow) puvodniWeaponState = "bow";
     if (weaponState == WeaponState::Sword) puvodniWeaponState = "sword";
     weaponState = WeaponState::Unarmed;
@@ -420,12 +396,13 @@ void HeroAnim::punch() {
         actionState = ActionState::Unarmed_L1;
     else if (ActionTime() > 0.4f)
         actionState = ActionState::Unarmed_L2;
+    ShowBlow(kPunchHitIndex, before);
     CancelScheduled("AtTPunch");
     Schedule("AtTPunch", kBlowSeconds);
 }
 
 void HeroAnim::kick() {
-    SetObj(kKickHitIndex, true);
+    const ActionState before = actionState;
     if (weaponState == WeaponState::Bow) puvodniWeaponState = "bow";
     if (weaponState == WeaponState::Sword) puvodniWeaponState = "sword";
     weaponState = WeaponState::Unarmed;
@@ -433,6 +410,7 @@ void HeroAnim::kick() {
         actionState = ActionState::Unarmed_R1;
     else if (actionState == ActionState::Unarmed_R1 && ActionTime() > 0.4f)
         actionState = ActionState::Unarmed_R2;
+    ShowBlow(kKickHitIndex, before);
     CancelScheduled("AtTKick");
     Schedule("AtTKick", kBlowSeconds);
 }
@@ -520,46 +498,7 @@ bool HeroAnim::CombatFrame() {
         touch->SetSwipeIn("FreeLookTouchPad", false);
         SetAttackVisible(true);
     }
-    DeliverBlows();
     return true;
-}
-
-void HeroAnim::DeliverBlows() {
-    const int action = static_cast<int>(actionState);
-    const bool sword = action <= static_cast<int>(ActionState::Attack_R3);
-    const bool punchBlow =
-        actionState == ActionState::Unarmed_L1 || actionState == ActionState::Unarmed_L2;
-    const bool kickBlow =
-        actionState == ActionState::Unarmed_R1 || actionState == ActionState::Unarmed_R2;
-    if (!sword && !punchBlow && !kickBlow) {
-        struckAction_ = ActionState::None;
-        return;
-    }
-    if (struckAction_ == actionState && struckClip_ == aC) return;
-    const ClipState* s = a->FindState(aC);
-    if (!s || s->length() <= 0 || s->time < s->length() * blowMoment) return;
-    struckAction_ = actionState;
-    struckClip_ = aC;
-    const Ref<Transform>& at = sword ? swordTip_ : punchBlow ? punchPoint_ : kickPoint_;
-    const Vec3 centre =
-        at.IsAlive() ? at->position()
-                     : transform().position() + transform().forward() * 0.8f + Vec3{0, 1.2f, 0};
-    const float damage = sword ? swordDamage : unarmedDamage;
-    std::vector<Entity*> hit;
-    for (const Ref<Collider>& c : Physics::OverlapSphere(centre, blowReach, LayerMask::Everything(),
-                                                         QueryTriggers::Collide)) {
-        if (!c.IsAlive()) continue;
-        // The enemy is the collider's object or the nearest ancestor tagged "Enemy".
-        Entity* e = &c->entity();
-        while (e && e->tag != "Enemy") {
-            Transform* parent = e->transform().parent();
-            e = parent ? &parent->entity() : nullptr;
-        }
-        if (!e || std::find(hit.begin(), hit.end(), e) != hit.end()) continue;
-        hit.push_back(e);
-    }
-    for (Entity* e : hit)
-        Message(*e, "Damage", MethodArg(damage));
 }
 
 void HeroAnim::BowPath() {
@@ -579,10 +518,10 @@ void HeroAnim::atttack() {
     // Set only once the attack is accepted.
     if (bow) utok2 = true;
     if (!bow) {
-        SetObj(kSwordHitIndex, true);
         CancelScheduled("AtT");
         Schedule("AtT", kBlowSeconds);
     }
+    const ActionState before = actionState;
     const float t = ActionTime();
     switch (actionState) {
         case ActionState::Attack_L1:
@@ -604,6 +543,7 @@ void HeroAnim::atttack() {
             if (!a->IsPlaying("sword_slash1")) Sound(Random::Value() < 0.5f ? 2 : 3, false);
             break;
     }
+    if (!bow) ShowBlow(kSwordHitIndex, before);
 }
 
 void HeroAnim::sipp() {
@@ -712,6 +652,12 @@ void HeroAnim::zmeniWeaponState3() {
 Entity* HeroAnim::Obj(int index) const {
     if (index < 0 || index >= objekty2.Count()) return nullptr;
     return objekty2[index].Get();
+}
+
+void HeroAnim::ShowBlow(int index, ActionState before) {
+    // A new swing, punch or kick is a new blow of its hit volume: shown afresh.
+    if (actionState != before) SetObj(index, false);
+    SetObj(index, true);
 }
 
 void HeroAnim::SetObj(int index, bool shown) {

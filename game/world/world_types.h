@@ -5,7 +5,7 @@ namespace ridge {
 
 /// Registers past, skriptNaPaky, SkriptNaText, OpenDoor, hadanka, Sloup, TimerPipe, the trap
 /// animation loopers DT_01 ... DT_08, Takes, ObnoveniObjektu, Create_Weapon, Create_Weapon_old,
-/// Throw and LevelFloor under their class names (idempotent). The application and the test harness
+/// Throw, LevelFloor and HitVolume under their class names (idempotent). The application and the test harness
 /// call it once at start-up.
 void RegisterWorldTypes();
 

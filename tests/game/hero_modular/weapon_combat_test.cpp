@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "game/hud/variable_manager.h"
+#include "game/world/hit_volume.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,6 @@ TEST(HeroWeaponBlows, EachSwingPunchAndKickStrikesTheEnemyItMeetsOnce) {
     HeroAnim& a = h->anim();
     DamageProbe& dummy = h->sim().Get<DamageProbe>("Dummy");
     DrawSword(*h);
-    EXPECT_FLOAT_EQ(a.swordDamage, 14.0f);
     a.atttack();
     h->StepSeconds(0.6);
     EXPECT_EQ(dummy.taken, (std::vector<float>{14.0f})) << "one swing, one blow";
@@ -284,6 +284,26 @@ TEST(HeroWeaponBlows, EachSwingPunchAndKickStrikesTheEnemyItMeetsOnce) {
     a.punch();
     h->StepSeconds(0.6);
     EXPECT_EQ(dummy.taken.size(), 4u);
+}
+
+TEST(HeroWeaponBlows, TheHeroStrikesOnlyThroughItsHitVolumes) {
+    // With the sword's hit volume taken out of the hero's list, a swing strikes nothing: the hero
+    // deals no damage of its own. Put back, one swing strikes once (its volume is the one path).
+    Store store;
+    auto h = Standing();
+    HeroAnim& a = h->anim();
+    DamageProbe& dummy = h->sim().Get<DamageProbe>("Dummy");
+    DrawSword(*h);
+    const Ref<Entity> volume = a.objekty2[HeroAnim::kSwordHitIndex];
+    ASSERT_TRUE(volume.Get() && volume->Get<HitVolume>());
+    a.objekty2[HeroAnim::kSwordHitIndex] = nullptr;
+    a.atttack();
+    h->StepSeconds(1.6);
+    EXPECT_TRUE(dummy.taken.empty());
+    a.objekty2[HeroAnim::kSwordHitIndex] = volume;
+    a.atttack();
+    h->StepSeconds(1.6);
+    EXPECT_EQ(dummy.taken, (std::vector<float>{10.0f}));
 }
 
 TEST(HeroWeaponCombo, AttackButtonSwingsAndIsRefusedWhileADirectionButtonIsHeld) {
