@@ -4,6 +4,7 @@
 #include "game/flow/dev_tools.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
+#include "game/hud/variable_manager.h"
 #include "game/world/world_types.h"
 
 namespace ridge::app {
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
     RegisterHeroModularTypes();
     RegisterAiTypes();
     RegisterWorldTypes();
+    RegisterHudTypes();
 }
 
 void EnableDeveloperTools(bool on) { flow::SetDeveloperTools(on); }

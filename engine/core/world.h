@@ -3,7 +3,8 @@
 ///
 /// The frame, in this order (a contract the whole game relies on):
 ///  1. Input: systems poll input. "Went down" / "went up" edges are computed once here and are
-///     the same for every reader in this frame, fixed steps included.
+///     the same for every update reader in this frame; a fixed step sees the edges made since
+///     the previous fixed step, so each reaches exactly one step (see InputSystem).
 ///  2. 0..n fixed steps of Time::fixedDeltaTime (0.02 s) of game time, each: OnStart for
 ///     components not yet started, OnFixedStep of every live component, then the systems' fixed
 ///     step (physics: one simulation step, then trigger and collision callbacks of that step),

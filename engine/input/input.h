@@ -6,7 +6,8 @@
 ///     if (Input::ButtonHeld("Jump")) ...
 ///
 /// Values are this frame's (see InputSystem): "pressed" and "released" are the edges computed
-/// once at the start of the frame and read the same in every fixed step and update of it.
+/// once at the start of the frame and read the same in every update of it; inside a fixed step
+/// they are the edges since the previous fixed step, so each step-reader sees an edge once.
 /// Without a world or an installed InputSystem everything reads as idle.
 
 #include "engine/input/keys.h"

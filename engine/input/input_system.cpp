@@ -280,6 +280,43 @@ void InputSystem::OnInput() {
             v = MoveTowards(v, 0, b.gravity * dt);
         }
     }
+    LatchEdges();
+}
+
+void InputSystem::LatchEdges() {
+    const World* world = World::Current();
+    if (!world) return;
+    const TimeState& t = world->time();
+    // The fixed step that runs next starts at the current fixedTime; once a step has run the
+    // latched edges have been seen and a new collection starts. While paused, nothing is kept.
+    if (t.fixedTime != latchStep_ || t.timeScale <= 0) {
+        keysDownLatch_.reset();
+        keysUpLatch_.reset();
+        mouseDownLatch_.reset();
+        mouseUpLatch_.reset();
+        for (auto& [name, b] : buttons_)
+            b.downLatch = b.upLatch = false;
+        latchStep_ = t.fixedTime;
+    }
+    if (t.timeScale <= 0) return;
+    keysDownLatch_ |= keys_ & ~keysPrev_;
+    keysUpLatch_ |= ~keys_ & keysPrev_;
+    mouseDownLatch_ |= mouse_ & ~mousePrev_;
+    mouseUpLatch_ |= ~mouse_ & mousePrev_;
+    for (auto& [name, b] : buttons_) {
+        b.downLatch = b.downLatch || (b.held && !b.prev);
+        b.upLatch = b.upLatch || (!b.held && b.prev);
+    }
+}
+
+bool InputSystem::InFixedStep() {
+    const World* world = World::Current();
+    return world && world->time().inFixedStep;
+}
+
+bool InputSystem::LatchedStep() const {
+    const World* world = World::Current();
+    return world && world->time().inFixedStep && world->time().fixedTime == latchStep_;
 }
 
 // ---------------------------------------------------------------- queries
@@ -288,25 +325,36 @@ bool InputSystem::KeyHeld(Key key) const {
     return key < Key::Count && keys_.test(static_cast<std::size_t>(key));
 }
 bool InputSystem::KeyPressed(Key key) const {
-    return key < Key::Count && keys_.test(static_cast<std::size_t>(key)) &&
-           !keysPrev_.test(static_cast<std::size_t>(key));
+    if (key >= Key::Count) return false;
+    const auto i = static_cast<std::size_t>(key);
+    if (InFixedStep()) return LatchedStep() && keysDownLatch_.test(i);
+    return keys_.test(i) && !keysPrev_.test(i);
 }
 bool InputSystem::KeyReleased(Key key) const {
-    return key < Key::Count && !keys_.test(static_cast<std::size_t>(key)) &&
-           keysPrev_.test(static_cast<std::size_t>(key));
+    if (key >= Key::Count) return false;
+    const auto i = static_cast<std::size_t>(key);
+    if (InFixedStep()) return LatchedStep() && keysUpLatch_.test(i);
+    return !keys_.test(i) && keysPrev_.test(i);
 }
-bool InputSystem::AnyKeyPressed() const { return (keys_ & ~keysPrev_).any(); }
+bool InputSystem::AnyKeyPressed() const {
+    if (InFixedStep()) return LatchedStep() && keysDownLatch_.any();
+    return (keys_ & ~keysPrev_).any();
+}
 
 bool InputSystem::MouseButtonHeld(MouseButton b) const {
     return b < MouseButton::Count && mouse_.test(static_cast<std::size_t>(b));
 }
 bool InputSystem::MouseButtonPressed(MouseButton b) const {
-    return b < MouseButton::Count && mouse_.test(static_cast<std::size_t>(b)) &&
-           !mousePrev_.test(static_cast<std::size_t>(b));
+    if (b >= MouseButton::Count) return false;
+    const auto i = static_cast<std::size_t>(b);
+    if (InFixedStep()) return LatchedStep() && mouseDownLatch_.test(i);
+    return mouse_.test(i) && !mousePrev_.test(i);
 }
 bool InputSystem::MouseButtonReleased(MouseButton b) const {
-    return b < MouseButton::Count && !mouse_.test(static_cast<std::size_t>(b)) &&
-           mousePrev_.test(static_cast<std::size_t>(b));
+    if (b >= MouseButton::Count) return false;
+    const auto i = static_cast<std::size_t>(b);
+    if (InFixedStep()) return LatchedStep() && mouseUpLatch_.test(i);
+    return !mouse_.test(i) && mousePrev_.test(i);
 }
 
 float InputSystem::KeyTarget(const AxisBinding& b) const {
@@ -415,11 +463,15 @@ bool InputSystem::ButtonHeld(std::string_view name) const {
 }
 bool InputSystem::ButtonPressed(std::string_view name) const {
     const ButtonState* b = FindButton(name);
-    return b && b->held && !b->prev;
+    if (!b) return false;
+    if (InFixedStep()) return LatchedStep() && b->downLatch;
+    return b->held && !b->prev;
 }
 bool InputSystem::ButtonReleased(std::string_view name) const {
     const ButtonState* b = FindButton(name);
-    return b && !b->held && b->prev;
+    if (!b) return false;
+    if (InFixedStep()) return LatchedStep() && b->upLatch;
+    return !b->held && b->prev;
 }
 
 std::vector<int> InputSystem::Gamepads() const {

@@ -8,6 +8,14 @@
 /// and up again before a frame starts, the release is kept for the next frame, so a tap shorter
 /// than a frame is still seen as held for one frame and its edges are never lost.
 ///
+/// Fixed steps read the edges of keys, mouse buttons and named buttons differently from frame
+/// updates, because a frame may run no fixed step at all (short frames) or several (long
+/// ones): inside a fixed step "pressed" and "released" mean "since the previous fixed step".
+/// Edges of frames that ran no step are kept for the next step, and an edge is seen by the
+/// first fixed step after it only, so every fixed-step reader sees each edge exactly once at
+/// any frame rate. Edges made while the game is paused (time scale 0) are dropped. Held
+/// states and axes read the same in fixed steps and updates.
+///
 /// Game code reads input through the `Input` facade (input.h); engine code may use the system.
 
 #include "engine/core/callback.h"
@@ -123,11 +131,19 @@ private:
     };
     struct ButtonState {
         bool held = false, prev = false;
+        /// Went down / up since the last fixed step (see LatchEdges).
+        bool downLatch = false, upLatch = false;
     };
 
     void Apply(const InputEvent& e);
     void RunScriptFrame();
     void ReleaseAll();
+    /// Adds this frame's edges to those waiting for the next fixed step.
+    void LatchEdges();
+    /// True inside a fixed step of the world being run.
+    static bool InFixedStep();
+    /// True inside the fixed step the latched edges are for (the first one after them).
+    bool LatchedStep() const;
     float PadValue(const AxisBinding& b) const;
     float KeyTarget(const AxisBinding& b) const;
     float BindingValue(std::size_t index, bool raw) const;
@@ -139,6 +155,10 @@ private:
     std::vector<InputEvent> queue_;
     std::bitset<kKeyCount> keys_, keysPrev_;
     std::bitset<kMouseButtonCount> mouse_, mousePrev_;
+    // Edges waiting for (or seen by) the fixed step that starts at game time latchStep_.
+    std::bitset<kKeyCount> keysDownLatch_, keysUpLatch_;
+    std::bitset<kMouseButtonCount> mouseDownLatch_, mouseUpLatch_;
+    double latchStep_ = -1;
     std::map<int, Pad> pads_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::vector<float> axisValues_;  // smoothed value per key binding (parallel to bindings_.axes)

@@ -14,6 +14,7 @@
 #include "game/ai/ai_animation.h"
 #include "game/ai/ai_message.h"
 #include "game/ai/npc_brain.h"
+#include "game/world/hero_contact.h"
 
 namespace ridge {
 
@@ -173,10 +174,11 @@ void ExampleAttackComponent::MeleeAttack(const AttackData& attackData) {
     Log::Info("Melee attack");
     Transform* target = attackData.target.Get();
     if (!target) return;
-    // The hero takes the blow through its damage intake, "utok" with the points of damage.
-    if (Message(target->entity(), "utok", MethodArg(attackData.damage)) == 0)
-        Log::Debug("Melee attack on '{}' ignored: it has no hero to take the blow",
-                   target->entity().name);
+    // The hero controller takes the blow through its damage intake; no other component of the
+    // target (the modular hero's among them) is told of it.
+    if (!DamageHeroCtrl(target->entity(), attackData.damage))
+        Log::Debug("Melee attack on '{}' ignored: it has no {} to take the blow",
+                   target->entity().name, kHeroCtrlType);
 }
 
 void ExampleAttackComponent::RangedAttack(const AttackData& attackData) {

@@ -101,8 +101,8 @@ protected:
     void Awake() override;
 };
 
-/// Deals an enemy's attacks: melee blows to the hero ("utok" with the damage), ranged shots
-/// as projectiles.
+/// Deals an enemy's attacks: melee blows to the hero controller ("HeroCtrl", its `utok` with the
+/// damage), ranged shots as projectiles.
 class ExampleAttackComponent : public Behaviour {
 public:
     Template projectilePrefab;
@@ -111,8 +111,8 @@ public:
     /// Where projectiles leave from.
     Ref<Transform> launchPointWeapon;
 
-    /// Hands the blow to the target's hero ("utok" with the damage); a blow without a target,
-    /// or at a target that has no hero to take it, is ignored.
+    /// Hands the blow to the target's hero controller ("HeroCtrl", `utok` with the damage); a
+    /// blow without a target, or at a target without that controller, is ignored.
     void MeleeAttack(const AttackData& attackData);
     /// Aims at the target (with a random offset) and fires a projectile.
     void RangedAttack(const AttackData& attackData);

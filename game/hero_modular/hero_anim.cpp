@@ -288,8 +288,10 @@ void HeroAnim::FallTimer() {
     switch (mainState) {
         case MainState::Normal:
         case MainState::Combat:
-            // Standing on the ground after a landing (armed or not): the next fall counts
-            // from zero.
+        case MainState::Swimming:
+        case MainState::Climbing:
+            // A fall ends on the ground after its landing (armed or not), in water or in a
+            // ledge catch: the next fall counts from zero.
             fallingCounter = 0;
             cas = 0;
             break;

@@ -332,13 +332,15 @@ public:
     Ref<Transform> bodVznikuSipu;
     /// Thrown shuriken.
     Template ShurikenObj;
-    /// Aim target and camera-side spawn point (shurikens leave from it).
+    /// Aim target and camera-side spawn point (shurikens leave from it), taken at start from
+    /// the VariableManager on the main camera (`SipTarget`, `SipKamera`).
     Ref<Transform> target;
     Ref<Transform> VznikSipCamera;
-    /// Arrow count "(n)" (yellow, or pink-red while red arrows remain) and shuriken count " (n)".
+    /// Arrow count "(n)" (yellow, or pink-red while red arrows remain; the text under the HUD's
+    /// VariableManager `SipyText`, taken at start) and shuriken count " (n)".
     Ref<Text> text;
     Ref<Text> textShuriken;
-    /// The no-arrows notice.
+    /// The no-arrows notice (the HUD's VariableManager `NejsouSipy`, taken at start).
     Ref<Entity> nejsouSipyTEXT;
     /// The aiming cross (the object tagged "CrosHair" when not set).
     Ref<Entity> CrosHair;
@@ -348,15 +350,6 @@ public:
     List<AudioClipPtr> klipy;
     /// HUD and hit objects by index (see the k...Index constants).
     List<Ref<Entity>> objekty2;
-
-    /// Blows: damage of a sword blow (the saved "dmg" at start) and of a punch or kick, in
-    /// health points, and the reach (m) around the striking point ("swordTip", "handR",
-    /// "footR" under the hero) within which objects tagged "Enemy" are hit. A blow strikes
-    /// once, when its clip passes blowMoment (0..1) of its length; each enemy gets "Damage".
-    float swordDamage = 10;
-    float unarmedDamage = 5;
-    float blowReach = 0.5f;
-    float blowMoment = 0.4f;
 
     /// HUD: draw or holster the melee weapon.
     void vytahnoutMec();
@@ -411,9 +404,12 @@ public:
     static constexpr float kDeadlyDamage = 2000.0f;
     /// Seconds a safe zone keeps protecting after the hero leaves it.
     static constexpr double kSafeAfterLeaving = 3.0;
-    /// Damage of an enemy arrow (tag "ArrowEnemy"): the enemies' arrow flight does not carry
-    /// its own damage yet.
+    /// Damage of an enemy arrow (tag "ArrowEnemy") that has no flight component ("move") to
+    /// carry its own.
     static constexpr float kEnemyArrowDamage = 20.0f;
+    /// The damage an enemy arrow deals: the int `damage` of its flight component ("move"), else
+    /// kEnemyArrowDamage.
+    static float EnemyArrowDamage(Entity& arrow);
     /// The level number in a scene name: N for the first N of 1..20 with the name starting
     /// with N and "_" ("1_Home" 1, "10_Cave" 10); 0 when none ("0_Combat tutorial").
     static int LevelNumberOfScene(std::string_view sceneName);
@@ -427,7 +423,8 @@ public:
     int safeZonesInside = 0;
     /// Health read-out on the HUD.
     Ref<Text> zivotyy;
-    /// Gold read-out on the result panel ("Gold earned: N").
+    /// Gold read-out on the result panel ("Gold earned: N"): the text under the HUD's
+    /// VariableManager `GoldText`, taken at start.
     Ref<Text> GoldText;
     /// Pickup notices: [0] gold, [1] food; each with a Text (and a ClipPlayer) below it.
     List<Ref<Entity>> TakeText;
@@ -537,6 +534,9 @@ private:
     static void ReflectCombat(TypeInfo<HeroAnim>& t);
     /// Start: picks the models from the saved loadout and puts everything away.
     void SetUpWeapons();
+    /// Takes the aiming points from the main camera's VariableManager and the arrow texts and
+    /// the gold text from the HUD's.
+    void TakeHudReferences();
     /// The first steps of every frame; false stops the frame's work (paused).
     bool CombatFrame();
     /// The stance's action keys and clips, after its locomotion.
@@ -566,13 +566,9 @@ private:
     float ActionTime() const;
     // The Attack button was down in the previous frame.
     bool attackHeld_ = false;
-    /// Strikes what the current blow meets, once per blow.
-    void DeliverBlows();
-    // The blow already struck: its action and clip.
-    ActionState struckAction_ = ActionState::None;
-    std::string struckClip_;
-    // Striking points (null: in front of the hero's chest).
-    Ref<Transform> swordTip_, punchPoint_, kickPoint_;
+    /// Shows the hit volume objekty2[index] for a blow; a new action (`before` differs) shows it
+    /// afresh, which is what makes it strike again. The volumes deal the damage (HitVolume).
+    void ShowBlow(int index, ActionState before);
     // Stance before a HUD shuriken throw, restored when the shuriken leaves.
     MainState throwMainState_ = MainState::Normal;
     WeaponState throwWeaponState_ = WeaponState::None;

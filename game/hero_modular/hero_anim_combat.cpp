@@ -19,9 +19,12 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
+#include "game/flow/guiskript_zaloha.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
 #include "game/hero_modular/hero_motor.h"
+#include "game/hero_modular/hero_refs.h"
+#include "game/hud/variable_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -86,19 +89,11 @@ void HeroAnim::ReflectCombat(TypeInfo<HeroAnim>& t) {
         .field("sip", &HeroAnim::sip)
         .field("bodVznikuSipu", &HeroAnim::bodVznikuSipu)
         .field("ShurikenObj", &HeroAnim::ShurikenObj)
-        .field("target", &HeroAnim::target)
-        .field("VznikSipCamera", &HeroAnim::VznikSipCamera)
-        .field("text", &HeroAnim::text)
         .field("textShuriken", &HeroAnim::textShuriken)
-        .field("nejsouSipyTEXT", &HeroAnim::nejsouSipyTEXT)
         .field("CrosHair", &HeroAnim::CrosHair)
         .field("zvuk", &HeroAnim::zvuk)
         .field("klipy", &HeroAnim::klipy)
         .field("objekty2", &HeroAnim::objekty2)
-        .field("swordDamage", &HeroAnim::swordDamage)
-        .field("unarmedDamage", &HeroAnim::unarmedDamage)
-        .field("blowReach", &HeroAnim::blowReach)
-        .field("blowMoment", &HeroAnim::blowMoment)
         .method("vytahnoutMec", &HeroAnim::vytahnoutMec)
         .method("vytahnoutLuk", &HeroAnim::vytahnoutLuk)
         .method("hoditShuriken", &HeroAnim::hoditShuriken)
@@ -126,7 +121,26 @@ Ref<Entity> HeroAnim::EmptyObj(bool shown) {
     return &e;
 }
 
+void HeroAnim::TakeHudReferences() {
+    // The text of a holder's entry: on the object itself or the first one below it.
+    const auto textOf = [](const Ref<Entity>& e) -> Ref<Text> {
+        Entity* o = e.Get();
+        return o ? o->GetInChildren<Text>(true) : nullptr;
+    };
+    if (const VariableManager* cam = Kamera ? Kamera->entity().Get<VariableManager>() : nullptr) {
+        if (Entity* e = cam->SipTarget.Get()) target = &e->transform();
+        if (Entity* e = cam->SipKamera.Get()) VznikSipCamera = &e->transform();
+    }
+    if (const VariableManager* hud =
+            guisSkriptt ? guisSkriptt->entity().Get<VariableManager>() : nullptr) {
+        text = textOf(hud->SipyText);
+        nejsouSipyTEXT = hud->NejsouSipy;
+        GoldText = textOf(hud->GoldText);
+    }
+}
+
 void HeroAnim::SetUpWeapons() {
+    TakeHudReferences();
     SetAttackVisible(false);
     if (Entity* button = world().FindWithTag("attackbutton")) {
         if (objekty2.Count() <= kAttackButtonIndex) objekty2.resize(kAttackButtonIndex + 1);
@@ -189,26 +203,6 @@ void HeroAnim::SetUpWeapons() {
     for (const Ref<Entity>& r :
          {bow_Quiver, rifle_Hand, rifle_Holster, pistol_Hand, pistol_Holster})
         Show(r, false);
-
-    // Blows: the sword's damage from the store; the striking points of the rig.
-    swordDamage = static_cast<float>(saved::Get(keys::dmg, static_cast<int>(swordDamage)));
-    const auto point = [this](std::string_view name) -> Ref<Transform> {
-        Transform* found = nullptr;
-        const auto walk = [&](auto&& self, Transform& t) -> void {
-            for (Transform* c : t.children()) {
-                if (found) return;
-                if (c->entity().name == name)
-                    found = c;
-                else
-                    self(self, *c);
-            }
-        };
-        walk(walk, transform());
-        return found;
-    };
-    swordTip_ = point("swordTip");
-    punchPoint_ = point("handR");
-    kickPoint_ = point("footR");
 
     celkemSipy = pocetSipu + pocetSipuRed;
     if (Text* t = text.Get()) {
@@ -394,7 +388,7 @@ void HeroAnim::hoditShuriken() {
 }
 
 void HeroAnim::punch() {
-    SetObj(kPunchHitIndex, true);
+    const ActionState before = actionState;
     if (weaponState == WeaponState::Bow) puvodniWeaponState = "bow";
     if (weaponState == WeaponState::Sword) puvodniWeaponState = "sword";
     weaponState = WeaponState::Unarmed;
@@ -402,12 +396,13 @@ void HeroAnim::punch() {
         actionState = ActionState::Unarmed_L1;
     else if (ActionTime() > 0.4f)
         actionState = ActionState::Unarmed_L2;
+    ShowBlow(kPunchHitIndex, before);
     CancelScheduled("AtTPunch");
     Schedule("AtTPunch", kBlowSeconds);
 }
 
 void HeroAnim::kick() {
-    SetObj(kKickHitIndex, true);
+    const ActionState before = actionState;
     if (weaponState == WeaponState::Bow) puvodniWeaponState = "bow";
     if (weaponState == WeaponState::Sword) puvodniWeaponState = "sword";
     weaponState = WeaponState::Unarmed;
@@ -415,6 +410,7 @@ void HeroAnim::kick() {
         actionState = ActionState::Unarmed_R1;
     else if (actionState == ActionState::Unarmed_R1 && ActionTime() > 0.4f)
         actionState = ActionState::Unarmed_R2;
+    ShowBlow(kKickHitIndex, before);
     CancelScheduled("AtTKick");
     Schedule("AtTKick", kBlowSeconds);
 }
@@ -502,46 +498,7 @@ bool HeroAnim::CombatFrame() {
         touch->SetSwipeIn("FreeLookTouchPad", false);
         SetAttackVisible(true);
     }
-    DeliverBlows();
     return true;
-}
-
-void HeroAnim::DeliverBlows() {
-    const int action = static_cast<int>(actionState);
-    const bool sword = action <= static_cast<int>(ActionState::Attack_R3);
-    const bool punchBlow =
-        actionState == ActionState::Unarmed_L1 || actionState == ActionState::Unarmed_L2;
-    const bool kickBlow =
-        actionState == ActionState::Unarmed_R1 || actionState == ActionState::Unarmed_R2;
-    if (!sword && !punchBlow && !kickBlow) {
-        struckAction_ = ActionState::None;
-        return;
-    }
-    if (struckAction_ == actionState && struckClip_ == aC) return;
-    const ClipState* s = a->FindState(aC);
-    if (!s || s->length() <= 0 || s->time < s->length() * blowMoment) return;
-    struckAction_ = actionState;
-    struckClip_ = aC;
-    const Ref<Transform>& at = sword ? swordTip_ : punchBlow ? punchPoint_ : kickPoint_;
-    const Vec3 centre =
-        at.IsAlive() ? at->position()
-                     : transform().position() + transform().forward() * 0.8f + Vec3{0, 1.2f, 0};
-    const float damage = sword ? swordDamage : unarmedDamage;
-    std::vector<Entity*> hit;
-    for (const Ref<Collider>& c : Physics::OverlapSphere(centre, blowReach, LayerMask::Everything(),
-                                                         QueryTriggers::Collide)) {
-        if (!c.IsAlive()) continue;
-        // The enemy is the collider's object or the nearest ancestor tagged "Enemy".
-        Entity* e = &c->entity();
-        while (e && e->tag != "Enemy") {
-            Transform* parent = e->transform().parent();
-            e = parent ? &parent->entity() : nullptr;
-        }
-        if (!e || std::find(hit.begin(), hit.end(), e) != hit.end()) continue;
-        hit.push_back(e);
-    }
-    for (Entity* e : hit)
-        Message(*e, "Damage", MethodArg(damage));
 }
 
 void HeroAnim::BowPath() {
@@ -561,10 +518,10 @@ void HeroAnim::atttack() {
     // Set only once the attack is accepted.
     if (bow) utok2 = true;
     if (!bow) {
-        SetObj(kSwordHitIndex, true);
         CancelScheduled("AtT");
         Schedule("AtT", kBlowSeconds);
     }
+    const ActionState before = actionState;
     const float t = ActionTime();
     switch (actionState) {
         case ActionState::Attack_L1:
@@ -586,6 +543,7 @@ void HeroAnim::atttack() {
             if (!a->IsPlaying("sword_slash1")) Sound(Random::Value() < 0.5f ? 2 : 3, false);
             break;
     }
+    if (!bow) ShowBlow(kSwordHitIndex, before);
 }
 
 void HeroAnim::sipp() {
@@ -604,7 +562,15 @@ void HeroAnim::sipp() {
     if (DruhSipu < sip.Count() && sip[DruhSipu].IsSet()) {
         const Transform& at = bodVznikuSipu.IsAlive() ? *bodVznikuSipu : transform();
         // Templates may wait inactive in the scene; the arrow itself flies.
-        sip[DruhSipu].Instantiate(world(), at.position(), at.rotation()).SetActive(true);
+        Entity& arrow = sip[DruhSipu].Instantiate(world(), at.position(), at.rotation());
+        // The arrow's flight aims at the camera's target from the camera-side spawn point.
+        if (Component* flight = hero_refs::ProjectileFlight(arrow)) {
+            if (auto* f = hero_refs::FieldOf<Ref<Transform>>(*flight, "target")) *f = target;
+            if (auto* f = hero_refs::FieldOf<Ref<Transform>>(*flight, "VznikSipCamera"))
+                *f = VznikSipCamera;
+        }
+        arrow.SetActive(true);
+        Log::Info("arrow shot: {}, {} left", DruhSipu == 1 ? "red" : "ordinary", celkemSipy);
     } else {
         Log::Warn(
             "{}: HeroAnim: no arrow template sip[{}] (sip has {} entries); the arrow "
@@ -686,6 +652,12 @@ void HeroAnim::zmeniWeaponState3() {
 Entity* HeroAnim::Obj(int index) const {
     if (index < 0 || index >= objekty2.Count()) return nullptr;
     return objekty2[index].Get();
+}
+
+void HeroAnim::ShowBlow(int index, ActionState before) {
+    // A new swing, punch or kick is a new blow of its hit volume: shown afresh.
+    if (actionState != before) SetObj(index, false);
+    SetObj(index, true);
 }
 
 void HeroAnim::SetObj(int index, bool shown) {

@@ -16,6 +16,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
 #include "game/hero_modular/hero_physic.h"
+#include "game/hero_modular/hero_refs.h"
 #include "game/world/levers.h"
 #include "game/world/takes.h"
 
@@ -57,7 +58,6 @@ void HeroAnim::ReflectHealth(TypeInfo<HeroAnim>& t) {
         .field("Gold", &HeroAnim::Gold)
         .field("counter", &HeroAnim::counter)
         .field("zivotyy", &HeroAnim::zivotyy)
-        .field("GoldText", &HeroAnim::GoldText)
         .field("TakeText", &HeroAnim::TakeText)
         .field("BloodDead", &HeroAnim::BloodDead)
         // zvuk, klipy and objekty2 are declared by the weapon side.
@@ -94,6 +94,12 @@ void HeroAnim::PlaySound(const List<AudioClipPtr>& list, int i) {
 }
 
 // ---------------------------------------------------------------- trigger volumes
+
+float HeroAnim::EnemyArrowDamage(Entity& arrow) {
+    Component* flight = hero_refs::ProjectileFlight(arrow);
+    const int* damage = flight ? hero_refs::FieldOf<int>(*flight, "damage") : nullptr;
+    return damage ? static_cast<float>(*damage) : kEnemyArrowDamage;
+}
 
 void HeroAnim::OnTriggerEnter(Collider& other) {
     Entity& obj = other.entity();
@@ -164,7 +170,7 @@ void HeroAnim::OnTriggerEnter(Collider& other) {
     }
     // 6, 7. Deadly volumes and enemy arrows.
     if (StartsWith(name, "DEAD TRIGGER")) utok(kDeadlyDamage);
-    if (obj.CompareTag("ArrowEnemy")) utok(kEnemyArrowDamage);
+    if (obj.CompareTag("ArrowEnemy")) utok(EnemyArrowDamage(obj));
     // 8. The level exit.
     if (StartsWith(name, "EndGame")) KonecLevelu();
     // 9. A trap arrow: the next fall plays the cliff jump, and no safe zone protects.

@@ -1,8 +1,10 @@
 // HeroClimb: the grab check, the climbing state machine and its timed sequences.
 #include "game/hero_modular/hero_climb.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
 #include "engine/core/format.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -70,6 +72,8 @@ void HeroClimb::Reflect(TypeInfo<HeroClimb>& t) {
         .field("heightOffsetToEdge", &HeroClimb::heightOffsetToEdge)
         .field("smoothDistanceSpeed", &HeroClimb::smoothDistanceSpeed)
         .field("cornerSideOffset", &HeroClimb::cornerSideOffset)
+        .field("sourceZvuku", &HeroClimb::sourceZvuku)
+        .field("klipy", &HeroClimb::klipy)
         .field("climbState", &HeroClimb::climbState)
         .method("ExitClimb", &HeroClimb::ExitClimb);
 }
@@ -497,11 +501,19 @@ Task HeroClimb::PrepareSeq() {
     isPreparing = false;
 }
 
+void HeroClimb::PlayGrabSound() {
+    AudioSource* source = sourceZvuku ? sourceZvuku.Get() : Get<AudioSource>();
+    if (!source || klipy.Count() == 0) return;
+    const int i = Random::Range(0, klipy.Count());
+    if (klipy[i] != nullptr) source->PlayOnce(klipy[i]);
+}
+
 Task HeroClimb::ShortReachSeq(ClimbState target) {
     isPreShort = true;
     const double firstWait = climbState == ClimbState::None ? 0.0 : 0.75;
     SetState(ClimbState::PreShort, "PreShort");
     co_await Seconds(firstWait);
+    PlayGrabSound();
     if (ClimbHeld() && climbState == ClimbState::PreShort) {
         SetState(target, "Short");
         isPreShort = false;

@@ -13,6 +13,7 @@
 /// local x runs along the ledge with ±0.5 at the ends (scale the object to its length), and its
 /// forward points into the wall. A wall's or area's origin lies on its top edge.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/ref.h"
@@ -27,6 +28,8 @@
 #include <string>
 
 namespace ridge {
+
+class AudioSource;
 
 class HeroMotor;
 class HeroSwim;
@@ -74,6 +77,10 @@ public:
     float smoothDistanceSpeed = 2.0f;
     /// Sideways offset of a corner target, metres.
     float cornerSideOffset = 0.4f;
+    /// Where the grab sounds play (the hero's own source when not set) and the clips, one
+    /// picked at random when the hero reaches for a short ledge.
+    Ref<AudioSource> sourceZvuku;
+    List<AudioClipPtr> klipy;
 
     // ---- state
     ClimbState climbState = ClimbState::None;
@@ -166,6 +173,8 @@ private:
     void StopGrabSequences();
     Task PrepareSeq();
     Task ShortReachSeq(ClimbState target);
+    /// Plays a random clip of `klipy` on `sourceZvuku`.
+    void PlayGrabSound();
     Task TopSeq();
     Task OverhangSeq();
     Task ShimmySpeedSeq(float min, float max);

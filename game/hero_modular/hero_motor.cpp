@@ -335,7 +335,18 @@ Task HeroMotor::StopCoolDown() {
 
 Task HeroMotor::TapCoolDown() {
     co_await Seconds(0.2);
-    moveState = hAnim->mainState == MainState::Combat ? MoveState::CombatStance : MoveState::Normal;
+    // Back to the stance the animation returned to: a roll out of a sneak goes on sneaking.
+    switch (hAnim->mainState) {
+        case MainState::Combat:
+            moveState = MoveState::CombatStance;
+            break;
+        case MainState::Sneak:
+            moveState = MoveState::Sneaking;
+            break;
+        default:
+            moveState = MoveState::Normal;
+            break;
+    }
     isAfterTap = true;
 }
 

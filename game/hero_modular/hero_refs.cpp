@@ -30,6 +30,14 @@ Transform* FindBelow(const Transform& root, std::string_view name) {
     return nullptr;
 }
 
+Component* ProjectileFlight(Entity& root) {
+    for (const auto& c : root.components())
+        if (const ComponentType* type = c->Type(); type && type->name == "move") return c.get();
+    for (Transform* child : root.transform().children())
+        if (Component* c = ProjectileFlight(child->entity())) return c;
+    return nullptr;
+}
+
 void ReportMissing(const Component& owner, std::string_view field, std::string_view what) {
     Log::Error("{} on '{}': {} is missing: {}", owner.TypeName(), owner.entity().name, field, what);
 }

@@ -5,8 +5,10 @@
 #include "engine/core/entity.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
 
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace ridge::hero_refs {
@@ -27,6 +29,20 @@ Ref<T> Expect(const Component& owner, std::string_view field, T* found, std::str
 std::vector<Transform*> TransformsUnder(const Transform& root);
 /// The first transform named `name` below `root` (depth first), or nullptr.
 Transform* FindBelow(const Transform& root, std::string_view name);
+
+/// The projectile flight component ("move", registered by the projectile code) on `root` or the
+/// first one below it (depth first), or nullptr.
+Component* ProjectileFlight(Entity& root);
+
+/// The reflected field `name` of type F on `c`, or nullptr when its class has no such field of
+/// that type. For components the hero knows only by their registered name.
+template <typename F>
+F* FieldOf(Component& c, std::string_view name) {
+    const ComponentType* type = c.Type();
+    const FieldInfo* f = type ? type->FindField(name) : nullptr;
+    if (!f || f->type != std::type_index(typeid(F))) return nullptr;
+    return static_cast<F*>(f->address(c));
+}
 
 /// Implementation detail of Expect.
 void ReportMissing(const Component& owner, std::string_view field, std::string_view what);

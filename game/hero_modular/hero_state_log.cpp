@@ -35,8 +35,8 @@ void HeroStateLog::OnUpdate() {
     const HeroAnim* anim = Get<HeroAnim>();
     const HeroMotor* motor = Get<HeroMotor>();
     if (!anim || !motor) return;
-    const Seen now{anim->mainState, motor->moveState, anim->evadeState, anim->weaponState,
-                   motor->Grounded()};
+    const Seen now{anim->mainState,   motor->moveState,  anim->evadeState,
+                   anim->weaponState, anim->actionState, motor->Grounded()};
     ++sinceLine_;
     const bool periodic = everyFrames > 0 && sinceLine_ >= everyFrames;
     if (!first_ && now == seen_ && !periodic) return;
@@ -45,11 +45,11 @@ void HeroStateLog::OnUpdate() {
     sinceLine_ = 0;
     const Vec3 p = transform().position();
     last_ = fmt::format(
-        "hero frame {} t {:.2f}: main {} move {} evade {} weapon {} {} | pos ({:.2f}, {:.2f}, "
-        "{:.2f}) speed {:.2f}",
+        "hero frame {} t {:.2f}: main {} move {} evade {} weapon {} action {} {} | pos ({:.2f}, "
+        "{:.2f}, {:.2f}) yaw {:.0f} speed {:.2f}",
         Time::frameCount(), Time::time(), NameOf(now.main), NameOf(now.move), NameOf(now.evade),
-        NameOf(now.weapon), now.grounded ? "grounded" : "airborne", p.x, p.y, p.z,
-        glm::length(anim->XZVelo()));
+        NameOf(now.weapon), NameOf(now.action), now.grounded ? "grounded" : "airborne", p.x, p.y,
+        p.z, transform().eulerAngles().y, glm::length(anim->XZVelo()));
     ++lines_;
     Log::Info("{}", last_);
 }

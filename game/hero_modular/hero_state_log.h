@@ -1,9 +1,9 @@
 #pragma once
 /// `HeroStateLog`: writes a line to the log whenever the modular hero's states change (main,
-/// move, evade and weapon state, on the ground or not), with the frame, the game time, the
-/// position and the horizontal speed. It sits on the hero and speaks only while an input script
-/// replays (`ridgeblade --headless --input FILE`), unless told to always; it reads the hero and
-/// changes nothing.
+/// move, evade, weapon and action state, on the ground or not), with the frame, the game time,
+/// the position, the facing (yaw, degrees) and the horizontal speed. It sits on the hero and
+/// speaks only while an input script replays (`ridgeblade --headless --input FILE`), unless
+/// told to always; it reads the hero and changes nothing.
 
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
@@ -37,6 +37,7 @@ private:
         HeroMotor::MoveState move = HeroMotor::MoveState::Normal;
         HeroAnim::EvadeState evade = HeroAnim::EvadeState::None;
         HeroAnim::WeaponState weapon = HeroAnim::WeaponState::None;
+        HeroAnim::ActionState action = HeroAnim::ActionState::None;
         bool grounded = false;
         friend bool operator==(const Seen&, const Seen&) = default;
     };

@@ -2,6 +2,7 @@
 // rag doll in water.
 #include "game/hero_modular/hero_swim.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -53,6 +54,8 @@ void HeroSwim::Reflect(TypeInfo<HeroSwim>& t) {
         .field("offsetToSurf", &HeroSwim::offsetToSurf)
         .field("cam", &HeroSwim::cam)
         .field("SplashPrefab", &HeroSwim::SplashPrefab)
+        .field("Audio", &HeroSwim::Audio)
+        .field("AudioClips", &HeroSwim::AudioClips)
         .field("plavat", &HeroSwim::plavat)
         .field("dopredu", &HeroSwim::dopredu)
         .field("dostran", &HeroSwim::dostran);
@@ -102,6 +105,9 @@ void HeroSwim::EnterWater(const Collider& water, bool splash) {
     if (Entity* s = surfSplash.Get()) s->SetActive(true);
     if (!splash || wasSwimming) return;
     StartSequence(SplashLater(0.0, kSplashEffect));
+    AudioSource* source = Audio ? Audio.Get() : Get<AudioSource>();
+    if (source && AudioClips.Count() > 0 && AudioClips[0] != nullptr)
+        source->PlayOnce(AudioClips[0]);
     if (Entity* prefab = SplashPrefab.Get())
         world().Spawn(*prefab, hero->position(), math::kIdentity);
 }

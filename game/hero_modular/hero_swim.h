@@ -8,6 +8,7 @@
 /// capsule switching off for the rag doll is not leaving the water, and when the rag doll ends
 /// the hero is found in or out of the water afresh.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
@@ -17,6 +18,8 @@
 #include "game/hero_modular/hero_delegates.h"
 
 namespace ridge {
+
+class AudioSource;
 
 class Collider;
 class Entity;
@@ -70,6 +73,10 @@ public:
     Ref<Entity> surfSplash;
     /// Template of the splash made on entering the water (editor; may be empty).
     Ref<Entity> SplashPrefab;
+    /// Where the water sounds play (the hero's own source when not set) and the clips:
+    /// AudioClips[0] plays on entering the water.
+    Ref<AudioSource> Audio;
+    List<AudioClipPtr> AudioClips;
 
     // ---- references (fetched at start)
     Ref<Transform> hero;

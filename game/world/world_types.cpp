@@ -4,6 +4,8 @@
 #include "game/world/create_weapon.h"
 #include "game/world/create_weapon_old.h"
 #include "game/world/hadanka.h"
+#include "game/world/hit_volume.h"
+#include "game/world/level_floor.h"
 #include "game/world/levers.h"
 #include "game/world/obnoveni_objektu.h"
 #include "game/world/open_door.h"
@@ -35,6 +37,8 @@ void RegisterWorldTypes() {
     TypeRegistry::Register<Create_Weapon>("Create_Weapon");
     TypeRegistry::Register<Create_Weapon_old>("Create_Weapon_old");
     TypeRegistry::Register<Throw>("Throw");
+    TypeRegistry::Register<LevelFloor>("LevelFloor");
+    TypeRegistry::Register<HitVolume>("HitVolume");
 }
 
 }  // namespace ridge

@@ -119,6 +119,14 @@ Stereo PunchHit() {
     return MonoOut(std::move(s), 0.75f);
 }
 
+/// A hand closing on stone or wood: a soft low knock and a short scrape of grit.
+Stereo Grab(int variant) {
+    Rng rng(330 + variant);
+    Mono s = Boom(110 + 15 * variant, 70, 0.18, 0.035);
+    MixInto(s, NoiseBurst(rng, 0.14, 2500 + 700 * variant, 0.002, 0.04, true, 1.2), 0, 0.5f);
+    return MonoOut(std::move(s), 0.55f);
+}
+
 Stereo BowDraw() {
     Rng rng(400);
     Mono s = Silence(0.6);
@@ -260,6 +268,8 @@ std::vector<Recipe> EffectRecipes() {
     for (int i = 1; i <= 3; ++i)
         r.push_back({"sword_hit_" + std::to_string(i), [i] { return SwordHit(i); }});
     r.push_back({"punch_hit", [] { return PunchHit(); }});
+    for (int i = 1; i <= 2; ++i)
+        r.push_back({"climb_grab_" + std::to_string(i), [i] { return Grab(i); }});
     r.push_back({"bow_draw", [] { return BowDraw(); }});
     r.push_back({"bow_shot", [] { return BowShot(); }});
     r.push_back({"arrow_hit", [] { return ArrowHit(); }});

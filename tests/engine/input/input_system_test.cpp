@@ -41,15 +41,15 @@ protected:
     InputSystem& input = world.AddSystem<InputSystem>();
 };
 
-TEST_F(InputTest, EdgesAreTheSameInEveryFixedStepOfTheFrame) {
+TEST_F(InputTest, AnEdgeReachesTheFirstFixedStepOfItsFrameOnly) {
     auto& reader = world.CreateEntity("reader").Add<KeyReader>();
     const double threeSteps = 0.061;  // 3 fixed steps of 0.02 s in one frame
 
     input.PushEvent(InputEvent::KeyDown(Key::Space));
     world.Frame(threeSteps);
-    ASSERT_EQ(reader.fixed.size(), 3u);
-    for (const Seen& s : reader.fixed)
-        EXPECT_EQ(s, (Seen{true, true, false, true}));
+    EXPECT_EQ(reader.fixed, (std::vector<Seen>{{true, true, false, true},
+                                               {true, false, false, false},
+                                               {true, false, false, false}}));
     EXPECT_EQ(reader.update.back(), (Seen{true, true, false, true}));
 
     reader.fixed.clear();
@@ -61,13 +61,83 @@ TEST_F(InputTest, EdgesAreTheSameInEveryFixedStepOfTheFrame) {
     reader.fixed.clear();
     input.PushEvent(InputEvent::KeyUp(Key::Space));
     world.Frame(threeSteps);
-    ASSERT_EQ(reader.fixed.size(), 3u);
-    for (const Seen& s : reader.fixed)
-        EXPECT_EQ(s, (Seen{false, false, true, false}));
+    EXPECT_EQ(reader.fixed, (std::vector<Seen>{{false, false, true, false},
+                                               {false, false, false, false},
+                                               {false, false, false, false}}));
     EXPECT_EQ(reader.update.back(), (Seen{false, false, true, false}));
 
     world.Frame(threeSteps);
     EXPECT_EQ(reader.update.back(), (Seen{false, false, false, false}));
+}
+
+TEST_F(InputTest, EdgesOfFramesWithoutAFixedStepWaitForTheNextStep) {
+    auto& reader = world.CreateEntity("reader").Add<KeyReader>();
+    const double shortFrame = 0.007;  // about 3 frames per fixed step
+
+    // Down and, two frames later, up again before any step has run: the next step sees both.
+    world.Frame(shortFrame);
+    ASSERT_TRUE(reader.fixed.empty());
+    input.PushEvent(InputEvent::KeyDown(Key::Space));
+    world.Frame(shortFrame);
+    input.PushEvent(InputEvent::KeyUp(Key::Space));
+    world.Frame(shortFrame);
+    EXPECT_EQ(reader.fixed, (std::vector<Seen>{{false, true, true, true}}));
+    reader.fixed.clear();
+    world.Frames(6, shortFrame);
+    for (const Seen& s : reader.fixed)
+        EXPECT_EQ(s, (Seen{false, false, false, false}));
+
+    // A press made while the game is paused is not replayed when it resumes.
+    world.time().timeScale = 0;
+    input.PushEvent(InputEvent::KeyDown(Key::Space));
+    world.Frames(3, shortFrame);
+    world.time().timeScale = 1;
+    reader.fixed.clear();
+    world.Frames(6, shortFrame);
+    ASSERT_FALSE(reader.fixed.empty());
+    for (const Seen& s : reader.fixed)
+        EXPECT_EQ(s, (Seen{true, false, false, false}));
+}
+
+/// Counts the edges of the space key and the left mouse button each reader sees.
+class EdgeCounter : public Behaviour {
+public:
+    int fixedDown = 0, fixedUp = 0, updateDown = 0, updateUp = 0;
+    void OnFixedStep() override {
+        fixedDown += Input::KeyPressed(Key::Space) + Input::MouseButtonPressed(MouseButton::Left);
+        fixedUp += Input::KeyReleased(Key::Space) + Input::MouseButtonReleased(MouseButton::Left);
+    }
+    void OnUpdate() override {
+        updateDown += Input::KeyPressed(Key::Space) + Input::MouseButtonPressed(MouseButton::Left);
+        updateUp += Input::KeyReleased(Key::Space) + Input::MouseButtonReleased(MouseButton::Left);
+    }
+};
+
+TEST_F(InputTest, EveryReaderSeesEachEdgeOnceAtAnyFrameRate) {
+    // Taps of the space key and the mouse button of 1 to 4 frames, with gaps of 1 to 5 frames,
+    // at frame rates where a frame runs 0, 1 or 2 fixed steps.
+    for (const double fps : {30.0, 60.0, 144.0, 25.0}) {
+        SCOPED_TRACE(fps);
+        World w;
+        InputSystem& in = w.AddSystem<InputSystem>();
+        auto& counter = w.CreateEntity("counter").Add<EdgeCounter>();
+        int taps = 0;
+        for (int i = 0; i < 40; ++i) {
+            const bool mouse = i % 3 == 0;
+            in.PushEvent(mouse ? InputEvent::MouseDown(MouseButton::Left, {10, 10})
+                               : InputEvent::KeyDown(Key::Space));
+            w.Frames(1 + i % 4, 1.0 / fps);
+            in.PushEvent(mouse ? InputEvent::MouseUp(MouseButton::Left, {10, 10})
+                               : InputEvent::KeyUp(Key::Space));
+            w.Frames(1 + i % 5, 1.0 / fps);
+            ++taps;
+        }
+        w.Frames(4, 1.0 / fps);
+        EXPECT_EQ(counter.fixedDown, taps);
+        EXPECT_EQ(counter.fixedUp, taps);
+        EXPECT_EQ(counter.updateDown, taps);
+        EXPECT_EQ(counter.updateUp, taps);
+    }
 }
 
 TEST_F(InputTest, TapShorterThanAFrameIsHeldForOneFrame) {

@@ -34,6 +34,6 @@ void PlayerStandIn::OnUpdate() {
     transform().SetPosition(centre_ + Vec3(std::cos(angle_), 0, std::sin(angle_)) * circleRadius);
 }
 
-void RegisterPlayerStandIn() { TypeRegistry::Register<PlayerStandIn>("PlayerStandIn"); }
+void RegisterPlayerStandIn() { TypeRegistry::Register<PlayerStandIn>("HeroCtrl"); }
 
 }  // namespace ridge

@@ -1,7 +1,7 @@
 #pragma once
-// `PlayerStandIn`: the player of the AI arena — takes blows ("utok" with the damage, the way the
-// heroes take them; "Damage" from projectiles), counts them, and can walk a circle round where
-// it started so that chasing enemies have something moving to follow.
+// `PlayerStandIn`: the player of the AI arena, registered as the hero controller "HeroCtrl" —
+// takes blows ("utok" with the damage; "Damage" from projectiles), counts them, and can walk a
+// circle round where it started so that chasing enemies have something moving to follow.
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/reflect/type_registry.h"

@@ -1,5 +1,6 @@
 // Taking hold: from the ground, in the air and from an edge; the 60° rule; no grab right after
 // an evade; a ledge just out of reach in the air.
+#include "engine/audio/audio_source.h"
 #include "tests/game/hero_modular/climb_support.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,21 @@ TEST(ClimbGrab, FromAnEdgeReachesANearLedgeShortAndAFarOnePrepared) {
         s.Step(90);
         EXPECT_NEAR(s.climb().curT->position().y, c.ledgeY, 1e-4f);
         EXPECT_NEAR(s.OnLedge().y, -2.12f, 0.02f);
+    }
+}
+
+TEST(ClimbGrab, TheShortReachPlaysAGrabSoundAndThePreparedOneDoesNot) {
+    for (const float station : {0.0f, 10.0f}) {
+        SCOPED_TRACE(station);
+        ClimbSim s;
+        HangAt(s, station);
+        AudioSource* source = s.hero().entity().Get<AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->oneShotCount(), 0);
+        s.KeyDown(Key::E);
+        s.StepSeconds(0.8);  // past the short reach's first wait of 0.75 s
+        s.KeyUp(Key::E);
+        EXPECT_EQ(source->oneShotCount(), station == 0.0f ? 1 : 0);
     }
 }
 

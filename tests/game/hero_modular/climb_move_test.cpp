@@ -65,9 +65,11 @@ TEST(ClimbMove, AnInsideCornerIsTurnedInABoundedNumberOfFramesAt30And60Fps) {
         s.KeyUp(Key::D);
         ASSERT_TRUE(turned);
         EXPECT_TRUE(s.Said("Edge"));
-        EXPECT_NEAR(s.hero().eulerAngles().y, 90.0f, 0.05f);
-        EXPECT_EQ(s.climb().curT->eulerAngles().y, s.climb().curT->eulerAngles().y);
+        // The hero holds the side ledge of the corner (turned a quarter) and faces it.
+        ASSERT_TRUE(s.climb().curT);
+        EXPECT_NEAR(s.climb().curT->eulerAngles().y, 90.0f, 1e-3f);
         EXPECT_NEAR(s.climb().curT->position().x, 22.0f, 1e-4f);
+        EXPECT_NEAR(s.hero().eulerAngles().y, s.climb().curT->eulerAngles().y, 0.05f);
         // Hanging on the new ledge: the grab line in front and above.
         s.Step(static_cast<int>(fps));
         EXPECT_NEAR(s.OnLedge().z, -0.4f, 0.03f);

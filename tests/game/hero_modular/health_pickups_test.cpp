@@ -5,8 +5,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
+#include "game/ai/attack_state.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_physic.h"
+#include "game/world/level_floor.h"
 #include "game/world/takes.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
@@ -18,6 +20,8 @@
 
 namespace ridge::hero_test {
 namespace {
+
+using MainState = HeroAnim::MainState;
 
 struct Health : ::testing::Test {
     Health() { Prefs::OpenInMemory(); }
@@ -120,6 +124,99 @@ TEST_F(Health, ADeadlyVolumeKillsAndTheDeathPanelFreezesTheGame) {
     h.anim().OnTriggerEnter(ColliderOf(h.sim(), "EndGame gate"));
     EXPECT_FALSE(Active(h.sim(), "HUD/ResultPanel"));
     EXPECT_FALSE(saved::Has(keys::StarsOfLevel(1)));
+}
+
+TEST_F(Health, OnTheFirstLevelTheSpikePitKillsButAnEnemyBlowDoesNotHurt) {
+    // The modular hero is hurt by deadly volumes and enemy arrows; an enemy's melee blow is the
+    // other hero's danger and leaves this one unhurt.
+    HeroSim h("1_Home", true);
+    h.StepSeconds(1.0);
+    Entity& enemy = h.sim().world().CreateEntity("Enemy");
+    auto& attacker = enemy.Add<ExampleAttackComponent>();
+    AttackData blow;
+    blow.target = &h.hero();
+    blow.damage = 30;
+    attacker.MeleeAttack(blow);
+    h.Step();
+    EXPECT_EQ(h.anim().zivoty, 100);
+
+    // Walking into the spike pit.
+    const Vec3 pit = h.sim().Find("DEAD TRIGGER spike pit").transform().position();
+    h.body().SetPosition(pit + Vec3(0, 0.5f, 0));
+    h.body().SetVelocity(Vec3(0));
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(h.anim().dead);
+    EXPECT_EQ(h.anim().zivoty, 0);
+}
+
+TEST_F(Health, SprintingOffTheEdgeOfTheLevelWithARollEndsInDeathNotAnEndlessFall) {
+    HeroSim h("1_Home", true);
+    h.StepSeconds(1.0);
+    const float floor = h.hero().entity().Get<LevelFloor>()->Height();
+    EXPECT_LT(floor, -5.0f);
+    EXPECT_GT(floor, -60.0f);
+    // Off the edge, far beyond the ground, with a forward roll asked for in mid-air.
+    h.body().SetPosition(Vec3(400, 3, 400));
+    h.body().SetVelocity(Vec3(0, 0, 8));
+    h.Step(3);
+    ASSERT_FALSE(h.motor().Grounded());
+    h.KeyDown(Key::W);
+    h.Step();
+    h.KeyUp(Key::W);
+    h.Step(3);
+    h.KeyDown(Key::W);
+    h.Step();
+    h.KeyUp(Key::W);
+    h.Step();
+    ASSERT_EQ(h.anim().mainState, MainState::Evade);
+    ASSERT_TRUE(h.sim().StepUntil([&] { return h.anim().dead; }, 60 * 6));
+    EXPECT_GT(h.hero().position().y, floor - 15.0f);
+    EXPECT_NE(h.anim().mainState, MainState::Evade);
+    EXPECT_EQ(h.anim().evadeState, HeroAnim::EvadeState::None);
+    h.StepSeconds(2.1);
+    EXPECT_TRUE(Active(h.sim(), "HUD/DeathPanel"));
+}
+
+TEST_F(Health, AMidAirRollRequestEndsWhenTheHeroLands) {
+    HeroSim h("1_Home", true);
+    h.StepSeconds(1.0);
+    const Vec3 p = h.hero().position();
+    h.body().SetPosition(p + Vec3(0, 4, 0));
+    h.Step(3);
+    ASSERT_FALSE(h.motor().Grounded());
+    h.KeyDown(Key::W);
+    h.Step();
+    h.KeyUp(Key::W);
+    h.Step(3);
+    h.KeyDown(Key::W);
+    h.Step();
+    h.KeyUp(Key::W);
+    h.Step();
+    ASSERT_EQ(h.anim().mainState, MainState::Evade);
+    h.StepSeconds(5);
+    EXPECT_TRUE(h.motor().Grounded());
+    EXPECT_NE(h.anim().mainState, MainState::Evade);
+    EXPECT_FALSE(h.motor().isDoubleTap);
+    EXPECT_EQ(h.motor().moveState, HeroMotor::MoveState::Normal);
+}
+
+TEST_F(Health, AnEnemyArrowDealsTheDamageItsFlightCarries) {
+    HeroSim h("1_Home", true);
+    h.Step();
+    const auto arrow = [&](const char* name, int damage) -> Collider& {
+        Entity& e = h.sim().world().CreateEntity(name);
+        e.tag = "ArrowEnemy";
+        Collider& c = e.Add<SphereCollider>();
+        c.isTrigger = true;
+        if (damage > 0)
+            h.sim().world().CreateEntity("Shaft", &e.transform()).Add<FlightProbe>().damage =
+                damage;
+        return c;
+    };
+    h.anim().OnTriggerEnter(arrow("Heavy arrow", 35));
+    EXPECT_EQ(h.anim().zivoty, 65);
+    h.anim().OnTriggerEnter(arrow("Old arrow", 0));  // no flight: the standard 20
+    EXPECT_EQ(h.anim().zivoty, 45);
 }
 
 TEST_F(Health, LevelEndSavesByTheRuleAndShowsTheResultOnce) {

@@ -316,19 +316,32 @@ TEST(HeroAnimSneak, PlayerSneaksRollsAndStandsUpAgainWithV) {
     };
     tap(Key::V);
     ASSERT_EQ(h->anim().mainState, MainState::Sneak);
+    ASSERT_EQ(h->motor().moveState, HeroMotor::MoveState::Sneaking);
+    h->KeyDown(Key::W);
+    h->StepSeconds(1.0);
+    const float sneaking = h->Speed();
+    h->KeyUp(Key::W);
+    h->StepSeconds(1.0);
     tap(Key::W);
     h->Step(6);
     tap(Key::W);  // double tap: a roll out of sneaking
     ASSERT_EQ(h->anim().mainState, MainState::Evade);
     ASSERT_TRUE(h->sim().StepUntil([&] { return h->anim().mainState != MainState::Evade; }, 120));
-    EXPECT_EQ(h->anim().mainState, MainState::Sneak);
     h->StepSeconds(0.3);
-    // The motor left sneaking when the roll began, so the first V sneaks again in its eyes and
-    // the second one stands the hero up.
-    tap(Key::V);
+    // After the roll the hero sneaks on, for the motor and the animation alike: slowly, with
+    // the sneaking clip, not at running speed with it.
     EXPECT_EQ(h->anim().mainState, MainState::Sneak);
+    EXPECT_EQ(h->motor().moveState, HeroMotor::MoveState::Sneaking);
+    h->KeyDown(Key::W);
+    h->StepSeconds(1.0);
+    EXPECT_EQ(h->Chosen(), "sneak");
+    EXPECT_NEAR(h->Speed(), sneaking, 0.1f);
+    h->KeyUp(Key::W);
+    h->StepSeconds(1.0);
+    // One V stands the hero up.
     tap(Key::V);
     EXPECT_EQ(h->anim().mainState, MainState::Normal);
+    EXPECT_EQ(h->motor().moveState, HeroMotor::MoveState::Normal);
 }
 
 // ---------------------------------------------------------------- jumps and landings

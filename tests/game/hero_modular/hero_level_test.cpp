@@ -28,6 +28,8 @@ struct LevelRun {
     float turned = 0;  // degrees of yaw at the end
     bool crossedBeam = false;
     std::vector<std::string> errors;
+    /// The frame of the run on which the level ended (-1: it did not).
+    int levelEndFrame = -1;
 };
 
 /// z range of the balance beam in 1_Home and the height of its top.
@@ -49,6 +51,7 @@ LevelRun Play(const char* script, int frames) {
         run.move.insert(h.motor().moveState);
         run.evades.insert(h.anim().evadeState);
         run.clips.insert(h.Chosen());
+        if (run.levelEndFrame < 0 && h.anim().levelEnded) run.levelEndFrame = i;
         const Vec3 p = h.hero().position();
         run.maxZ = std::max(run.maxZ, p.z);
         if (h.motor().moveState == MoveState::Balancing) {
@@ -98,6 +101,7 @@ TEST(HomeLevel, OnScreenRunJogsRollsSprintsJumpsCrossesTheBeamAndTurns) {
     EXPECT_TRUE(run.crossedBeam);
     EXPECT_GT(run.maxZ, kBeamEnd + 3.0f);
     EXPECT_GT(run.turned, 30.0f) << "the look pad turned the hero to the right";
+    EXPECT_EQ(run.levelEndFrame, -1) << "the exit was reached before the turn and the roll";
 }
 
 TEST(HomeLevel, StepsOfATenthOfAMetreAreWalkedUpAndDown) {

@@ -111,6 +111,29 @@ TEST(HeroMotorStop, SlidesForThreeQuartersOfASecondAfterWIsReleased) {
     EXPECT_LT(h->Speed(), 1e-3f);
 }
 
+TEST(HeroMotorStop, EveryWReleaseStartsTheSlideAtAnyFrameRate) {
+    // At 60 and 144 frames a second some frames run no physics step; at 30 some run two. The
+    // release is read in the physics step, wherever in the frame pattern it falls.
+    for (const double fps : {30.0, 60.0, 144.0}) {
+        for (int offset = 0; offset < 6; ++offset) {
+            SCOPED_TRACE(testing::Message()
+                         << fps << " fps, released " << offset << " frames later");
+            auto h = Settled(1.0 / fps);
+            h->KeyDown(Key::W);
+            h->StepSeconds(1.0);
+            h->Step(offset);
+            ASSERT_TRUE(h->motor().isAfterStop);
+            h->KeyUp(Key::W);
+            h->StepSeconds(0.1);
+            EXPECT_FALSE(h->motor().isAfterStop) << "the release started no slide";
+            h->StepSeconds(0.5);
+            EXPECT_FALSE(h->motor().isAfterStop) << "the slide ended early";
+            h->StepSeconds(0.2);
+            EXPECT_TRUE(h->motor().isAfterStop) << "the slide never ended";
+        }
+    }
+}
+
 TEST(HeroMotorStop, SlidesForAFifthOfASecondAfterAnEvadeEnds) {
     auto h = Settled(kStepFrame);
     h->Touch("Up", true);

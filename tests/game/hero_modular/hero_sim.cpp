@@ -4,6 +4,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
+#include "game/hud/variable_manager.h"
 #include "game/world/world_types.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ void UseHeroModules(SimWorld& sim) {
     RegisterHeroModularTypes();
     RegisterFlowTypes();
     RegisterWorldTypes();
+    RegisterHudTypes();
+    TypeRegistry::Register<FlightProbe>("move");
     InstallEngine(sim.world(), {.headless = true});
 }
 

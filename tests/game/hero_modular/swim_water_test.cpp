@@ -1,5 +1,6 @@
 // Swimming: floating settles at the surface depth with the water's drag, diving by the camera's
 // angle (rounded to whole degrees), the dive tilt, and a rag doll that drifts ashore.
+#include "engine/audio/audio_source.h"
 #include "tests/game/hero_modular/climb_support.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,33 @@ TEST(SwimWater, TheMotorNeverWritesItsAirDragWhileTheHeroSwims) {
     EXPECT_FLOAT_EQ(s.body().drag, 0.25f);
 }
 
-TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesHalvesToEven) {
-    EXPECT_EQ(HeroSwim::RoundDegrees(140.5f), 140.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(141.5f), 142.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(150.5f), 150.0f);
-    EXPECT_EQ(HeroSwim::RoundDegrees(140.6f), 141.0f);
-    // The tilt target jumps from just under 60° to 140° at a camera angle of 150°.
+TEST(SwimWater, TheCameraAngleIsRoundedToWholeDegreesInThePhysicsStep) {
+    // The camera angle from the hero's up is 90 + pitch. Rounded, 140.4° is 140 (no dive, though
+    // it is beyond 140) and 140.6° is 141 (a dive); 150.4° is 150 (the plain swim push) and
+    // 150.6° is 151 (the tripled push).
+    struct Case {
+        float angle;
+        bool dives, fast;
+    };
+    float plainDistance = 0;
+    for (const Case c : {Case{140.4f, false, false}, Case{140.6f, true, false},
+                         Case{150.4f, true, false}, Case{150.6f, true, true}}) {
+        SCOPED_TRACE(c.angle);
+        ClimbSim s(kPool);
+        s.StepSeconds(8.0);
+        const Vec3 start = s.hero().position();
+        s.swim().cam->SetRotation(math::FromEuler(Vec3(c.angle - 90.0f, 0, 0)));
+        s.swim().plavat = true;  // a pad button held
+        s.StepSeconds(0.5);
+        EXPECT_EQ(s.swim().diveVec.y < 0, c.dives);
+        const float distance = glm::length(s.hero().position() - start);
+        if (c.angle == 150.4f) plainDistance = distance;
+        if (c.fast) {
+            EXPECT_GT(distance, plainDistance * 1.5f);
+        }
+    }
+    // The tilt after animation has no rounding: its target jumps from just under 60° to 140°
+    // at a camera angle of 150°.
     EXPECT_NEAR(HeroSwim::DiveTiltTarget(149.9f), 59.9f, 1e-4f);
     EXPECT_EQ(HeroSwim::DiveTiltTarget(150.0f), 140.0f);
 }
@@ -106,6 +128,29 @@ TEST(SwimWater, ARagdollThatDriftsAshoreGetsItsGravityBack) {
     EXPECT_TRUE(s.motor().canMove);
     s.StepSeconds(1.0);
     EXPECT_TRUE(s.motor().Grounded());
+}
+
+TEST(SwimWater, AFallIntoThePoolSplashesEndsThereAndAHitAfterItIsNoFallDeath) {
+    // A 9.5 m drop (about 1.4 s of falling, beyond the 1.3 s that makes a rag doll fatal) into
+    // the water, then a 50-point hit that throws the swimming hero into the rag doll: the hero
+    // is left with 50, as the same hit on dry ground leaves.
+    ClimbSim s(kPool);
+    s.StepSeconds(3.0);
+    ASSERT_TRUE(s.swim().isSwimming);
+    s.Place(Vec3(0, 6.0f + 9.5f, 0), 0, 1);
+    ASSERT_TRUE(s.sim().StepUntil([&] { return s.anim().cas > s.phys().casJump; }, 200));
+    AudioSource* source = s.hero().entity().Get<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->oneShotCount(), 0);
+    ASSERT_TRUE(s.sim().StepUntil([&] { return s.swim().isSwimming; }, 120));
+    EXPECT_EQ(source->oneShotCount(), 1) << "the splash of entering the water";
+    s.StepSeconds(2.0);
+    ASSERT_EQ(s.anim().mainState, HeroAnim::MainState::Swimming);
+    s.anim().utok(50);
+    s.StepSeconds(2.0);
+    EXPECT_EQ(s.anim().zivoty, 50);
+    EXPECT_FALSE(s.phys().ddead);
+    EXPECT_FALSE(s.anim().dead);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
+#include "game/hud/variable_manager.h"
+#include "game/world/hit_volume.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,8 @@ using MainState = HeroAnim::MainState;
 using WeaponState = HeroAnim::WeaponState;
 using ActionState = HeroAnim::ActionState;
 
-constexpr const char* kArena = "hero_modular/weapon_arena.json";
+/// The weapon test ground, a content scene.
+constexpr const char* kArena = "WeaponArena";
 
 /// The training dummy's damage intake: every "Damage" it was sent, in health points.
 class DamageProbe final : public Behaviour {
@@ -57,8 +60,15 @@ int CopiesOf(HeroSim& h, const std::string& name) {
     return n;
 }
 
+/// The weapon test ground with a damage intake on its training dummy.
+std::unique_ptr<HeroSim> Arena() {
+    auto h = std::make_unique<HeroSim>(kArena, true);
+    h->sim().Find("Dummy").Add<DamageProbe>();
+    return h;
+}
+
 std::unique_ptr<HeroSim> Standing() {
-    auto h = std::make_unique<HeroSim>(kArena);
+    auto h = Arena();
     h->StepSeconds(0.5);
     return h;
 }
@@ -93,7 +103,7 @@ TEST(HeroWeaponLoadout, ModelsPickedFromTheStoreWithIndicesChecked) {
     };
     for (const LoadoutCase& c : table) {
         Store store(c.family, c.melee, c.bow);
-        HeroSim h(kArena);
+        HeroSim h(kArena, true);
         h.Step(2);
         const HeroAnim& a = h.anim();
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.melee) + " " +
@@ -255,7 +265,6 @@ TEST(HeroWeaponBlows, EachSwingPunchAndKickStrikesTheEnemyItMeetsOnce) {
     HeroAnim& a = h->anim();
     DamageProbe& dummy = h->sim().Get<DamageProbe>("Dummy");
     DrawSword(*h);
-    EXPECT_FLOAT_EQ(a.swordDamage, 14.0f);
     a.atttack();
     h->StepSeconds(0.6);
     EXPECT_EQ(dummy.taken, (std::vector<float>{14.0f})) << "one swing, one blow";
@@ -275,6 +284,26 @@ TEST(HeroWeaponBlows, EachSwingPunchAndKickStrikesTheEnemyItMeetsOnce) {
     a.punch();
     h->StepSeconds(0.6);
     EXPECT_EQ(dummy.taken.size(), 4u);
+}
+
+TEST(HeroWeaponBlows, TheHeroStrikesOnlyThroughItsHitVolumes) {
+    // With the sword's hit volume taken out of the hero's list, a swing strikes nothing: the hero
+    // deals no damage of its own. Put back, one swing strikes once (its volume is the one path).
+    Store store;
+    auto h = Standing();
+    HeroAnim& a = h->anim();
+    DamageProbe& dummy = h->sim().Get<DamageProbe>("Dummy");
+    DrawSword(*h);
+    const Ref<Entity> volume = a.objekty2[HeroAnim::kSwordHitIndex];
+    ASSERT_TRUE(volume.Get() && volume->Get<HitVolume>());
+    a.objekty2[HeroAnim::kSwordHitIndex] = nullptr;
+    a.atttack();
+    h->StepSeconds(1.6);
+    EXPECT_TRUE(dummy.taken.empty());
+    a.objekty2[HeroAnim::kSwordHitIndex] = volume;
+    a.atttack();
+    h->StepSeconds(1.6);
+    EXPECT_EQ(dummy.taken, (std::vector<float>{10.0f}));
 }
 
 TEST(HeroWeaponCombo, AttackButtonSwingsAndIsRefusedWhileADirectionButtonIsHeld) {
@@ -321,6 +350,29 @@ struct Bow {
         h->StepSeconds(0.1);
     }
 };
+
+TEST(HeroWeaponBow, TheArrowsFlightGetsTheAimTargetAndTheCameraSideSpawnPoint) {
+    Store store;
+    Bow bow(1, 0);
+    HeroSim& h = *bow.h;
+    HeroAnim& a = h.anim();
+    Entity& aim = h.sim().world().CreateEntity("Aim");
+    Entity& spawn = h.sim().world().CreateEntity("Camera spawn");
+    a.target = &aim.transform();
+    a.VznikSipCamera = &spawn.transform();
+    // The flight sits on a child of the arrow, as on the game's arrows.
+    Entity& head = h.sim().world().CreateEntity("Head", &h.sim().Find("Arrow").transform());
+    head.Add<FlightProbe>();
+    bow.Shoot(1.2);
+    h.StepSeconds(0.5);
+    const FlightProbe* flight = nullptr;
+    h.sim().world().ForEachEntity([&](Entity& e) {
+        if (e.name == "Head" && e.activeInHierarchy()) flight = e.Get<FlightProbe>();
+    });
+    ASSERT_NE(flight, nullptr) << "no arrow was shot";
+    EXPECT_EQ(flight->target.Get(), &aim.transform());
+    EXPECT_EQ(flight->VznikSipCamera.Get(), &spawn.transform());
+}
 
 TEST(HeroWeaponBow, HeldDrawFiresExactlyOneArrowRedArrowsFirst) {
     Store store;
@@ -596,9 +648,37 @@ TEST(HeroWeaponHud, ButtonsBoundInTheSceneDrawThrowAndPull) {
     EXPECT_EQ(h->Chosen(), "push_button");
 }
 
+TEST(HeroWeaponHud, TheReferenceHoldersNameTheArrowCountTheNoticeAndTheShotPoint) {
+    // The arena's HUD holder names "ArrowCount" and "NoArrows"; the main camera's holder is
+    // given a shot point here, before the hero starts.
+    Store store;
+    auto h = Arena();
+    Entity& point = h->sim().world().CreateEntity("Shot point");
+    point.transform().SetPosition({5, 1, 5});
+    auto* camera = FindVariableManager(h->sim().world(), "MainCamera");
+    ASSERT_NE(camera, nullptr);
+    camera->SipKamera = &point;
+    h->StepSeconds(0.5);
+    HeroAnim& a = h->anim();
+    EXPECT_EQ(h->sim().Get<Text>("ArrowCount").text, "(4)");
+    EXPECT_FALSE(Shown(&h->sim().Find("NoArrows")));
+    a.pocetShurikenu = 1;
+    a.hoditShuriken();
+    h->StepSeconds(0.6);
+    Entity* shuriken = nullptr;
+    h->sim().world().ForEachEntity([&](Entity& e) {
+        if (e.name == "Shuriken" && e.activeSelf()) shuriken = &e;
+    });
+    ASSERT_NE(shuriken, nullptr);
+    EXPECT_LT(glm::length(shuriken->transform().position() - Vec3(5, 1, 5)), 1e-4f);
+    // The notice the bow shows when the quiver is empty is the one the holder names.
+    EXPECT_EQ(a.nejsouSipyTEXT.Get(), &h->sim().Find("NoArrows"));
+}
+
 TEST(HeroWeaponHud, TheWeaponsInputScriptPlaysThroughEveryWeapon) {
     Store store;
-    HeroSim h(kArena);
+    auto arena = Arena();
+    HeroSim& h = *arena;
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.Load(
