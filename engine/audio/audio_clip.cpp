@@ -21,9 +21,7 @@ struct MemoryFile {
     static MemoryFile& Of(void* user) { return *static_cast<MemoryFile*>(user); }
     static SF_VIRTUAL_IO Io() {
         SF_VIRTUAL_IO io{};
-        io.get_filelen = [](void* user) {
-            return static_cast<sf_count_t>(Of(user).bytes.size());
-        };
+        io.get_filelen = [](void* user) { return static_cast<sf_count_t>(Of(user).bytes.size()); };
         io.seek = [](sf_count_t offset, int whence, void* user) {
             MemoryFile& m = Of(user);
             const auto size = static_cast<sf_count_t>(m.bytes.size());

@@ -297,19 +297,21 @@ bool InputBindings::Save(const std::filesystem::path& file, std::string* error) 
     if (fd < 0) return fail(fmt::format("cannot be written: {}", std::strerror(errno)));
     const std::string text = ToJson();
     std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
+    int failure = 0;
+    while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    const int writeErrno = errno;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (failure) {
         std::filesystem::remove(temp, ec);
-        return fail(fmt::format("writing failed: {}", std::strerror(writeErrno ? writeErrno : errno)));
+        return fail(fmt::format("writing failed: {}", std::strerror(failure)));
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) {

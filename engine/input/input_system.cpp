@@ -458,9 +458,10 @@ InputSystem& InstallInput(World& world) {
         if (!saved.Load(user, &error))
             Log::Error("input: the saved bindings are ignored: {}", error);
         else if (std::string missing = saved.MissingGameNames(); !missing.empty())
-            Log::Error("input: the saved bindings are ignored: {} lacks {}, which the game "
-                       "reads; using the shipped bindings",
-                       user.string(), missing);
+            Log::Error(
+                "input: the saved bindings are ignored: {} lacks {}, which the game "
+                "reads; using the shipped bindings",
+                user.string(), missing);
         else {
             bindings = std::move(saved);
             loaded = true;

@@ -36,7 +36,8 @@ void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
         },
         [](Component& c, std::size_t room) {
             auto& p = static_cast<ParticleSystem&>(c);
-            p.maxParticles = static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(std::max(0, p.maxParticles))));
+            p.maxParticles = static_cast<int>(
+                std::min<std::size_t>(room, static_cast<std::size_t>(std::max(0, p.maxParticles))));
         }};
     t.limit(kSystems)
         .limit(kParticles)

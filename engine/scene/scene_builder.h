@@ -82,9 +82,9 @@ public:
     /// name the component and field that references read here belong to. The object,
     /// component and field names are copied: callers often build them on the spot
     /// ("overrides[2].index").
-    FieldReader(SceneBuilder& builder, Scope& scope, std::string object,
-                std::string_view component, std::string_view field, JsonValue value,
-                ObjectId owner = {}, const void* fieldKey = nullptr);
+    FieldReader(SceneBuilder& builder, Scope& scope, std::string object, std::string_view component,
+                std::string_view field, JsonValue value, ObjectId owner = {},
+                const void* fieldKey = nullptr);
     ~FieldReader() override;
     FieldReader(const FieldReader&) = delete;
     FieldReader& operator=(const FieldReader&) = delete;

@@ -89,8 +89,7 @@ void FieldReader::Mismatch(const ValueView& found, std::string_view valid) {
 
 void FieldReader::Problem(std::string message) {
     failed_ = true;
-    builder_.Report(scope_, value_.line(), object_, component_, FieldPath(),
-                    std::move(message));
+    builder_.Report(scope_, value_.line(), object_, component_, FieldPath(), std::move(message));
 }
 
 void FieldReader::Reference(const ValueView& value, const RefTarget& target) {

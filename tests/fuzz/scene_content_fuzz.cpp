@@ -19,7 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ridge;
-    static PrefabLibrary& prefabs = [] () -> PrefabLibrary& {
+    static PrefabLibrary& prefabs = []() -> PrefabLibrary& {
         RegisterEngineTypes();
         app::RegisterGameTypes();
         paths::SetContentDirectory(RIDGE_FUZZ_GAME_CONTENT_DIR);

@@ -82,7 +82,8 @@ constexpr std::int64_t kMaxTileElements = std::int64_t{1} << 22;
 
 int BitsFor(int n) {
     int bits = 0;
-    while ((std::int64_t{1} << bits) < n) ++bits;
+    while ((std::int64_t{1} << bits) < n)
+        ++bits;
     return bits;
 }
 
@@ -101,8 +102,7 @@ std::string CheckGrid(const dtNavMeshParams& params, float radius, std::uint32_t
     if (params.maxTiles <= 0 || params.maxTiles > (1 << kMaxTileBits))
         return fmt::format("the tile grid holds {} tiles (1 to {} are possible)", params.maxTiles,
                            1 << kMaxTileBits);
-    if (params.maxPolys <= 0 ||
-        BitsFor(params.maxTiles) + BitsFor(params.maxPolys) > kMaxRefBits)
+    if (params.maxPolys <= 0 || BitsFor(params.maxTiles) + BitsFor(params.maxPolys) > kMaxRefBits)
         return fmt::format("{} polygons per tile do not fit a grid of {} tiles", params.maxPolys,
                            params.maxTiles);
     if (count > static_cast<std::uint32_t>(params.maxTiles))
@@ -119,9 +119,9 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const dtNavMe
     const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
     if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION)
         return "the tile header is not of this navigation mesh format";
-    const std::int64_t counts[] = {h->polyCount,      h->vertCount,     h->maxLinkCount,
+    const std::int64_t counts[] = {h->polyCount,       h->vertCount,       h->maxLinkCount,
                                    h->detailMeshCount, h->detailVertCount, h->detailTriCount,
-                                   h->bvNodeCount,    h->offMeshConCount, h->offMeshBase};
+                                   h->bvNodeCount,     h->offMeshConCount, h->offMeshBase};
     for (std::int64_t n : counts)
         if (n < 0 || n > kMaxTileElements)
             return fmt::format("the tile header holds the count {}", n);
@@ -129,8 +129,7 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const dtNavMe
         return fmt::format("{} polygons in a tile; the grid allows {}", h->polyCount,
                            params.maxPolys);
     if (h->maxLinkCount < 1) return "the tile has no room for links";
-    if (h->offMeshBase + h->offMeshConCount != h->polyCount ||
-        h->detailMeshCount < h->offMeshBase)
+    if (h->offMeshBase + h->offMeshConCount != h->polyCount || h->detailMeshCount < h->offMeshBase)
         return "the tile's polygon, link and detail counts do not agree";
     if (!Finite(h->bmin, 3) || !Finite(h->bmax, 3) || !std::isfinite(h->bvQuantFactor) ||
         !std::isfinite(h->walkableHeight) || !std::isfinite(h->walkableRadius) ||
@@ -158,8 +157,7 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const dtNavMe
     const std::uint64_t offMeshAt = at;
     at += part(h->offMeshConCount, sizeof(dtOffMeshConnection));
     if (at != size)
-        return fmt::format("the tile header's counts make {} bytes, but the tile has {}", at,
-                           size);
+        return fmt::format("the tile header's counts make {} bytes, but the tile has {}", at, size);
 
     const auto* verts = reinterpret_cast<const float*>(data + vertsAt);
     const auto* polys = reinterpret_cast<const dtPoly*>(data + polysAt);
@@ -190,7 +188,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const dtNavMe
     }
     for (int i = 0; i < h->detailMeshCount; ++i) {
         const dtPolyDetail& d = details[i];
-        if (std::uint64_t{d.vertBase} + d.vertCount > static_cast<std::uint64_t>(h->detailVertCount) ||
+        if (std::uint64_t{d.vertBase} + d.vertCount >
+                static_cast<std::uint64_t>(h->detailVertCount) ||
             std::uint64_t{d.triBase} + d.triCount > static_cast<std::uint64_t>(h->detailTriCount))
             return fmt::format("detail mesh {} reaches past the tile's detail arrays", i);
         const int polyVerts = i < h->polyCount ? polys[i].vertCount : 0;
@@ -203,8 +202,9 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const dtNavMe
     }
     for (int i = 0; i < h->bvNodeCount; ++i) {
         const int index = nodes[i].i;
-        const bool ok = index >= 0 ? index < h->polyCount
-                                   : index != INT32_MIN && i + std::int64_t{-index} <= h->bvNodeCount;
+        const bool ok = index >= 0
+                            ? index < h->polyCount
+                            : index != INT32_MIN && i + std::int64_t{-index} <= h->bvNodeCount;
         if (!ok) return fmt::format("bounding volume node {} points outside the tile", i);
     }
     for (int i = 0; i < h->offMeshConCount; ++i) {
@@ -317,8 +317,8 @@ std::unique_ptr<NavMeshData> NavMeshData::Load(const std::filesystem::path& file
     if (std::string grid = CheckGrid(params, radius, count); !grid.empty()) return damaged(grid);
     // Each tile takes at least its size word and a tile header.
     if (std::uint64_t{count} * (sizeof(std::uint32_t) + sizeof(dtMeshHeader)) > r.remaining())
-        return damaged(fmt::format("it lists {} tiles but holds {} bytes of tiles", count,
-                                   r.remaining()));
+        return damaged(
+            fmt::format("it lists {} tiles but holds {} bytes of tiles", count, r.remaining()));
 
     std::unique_ptr<NavMeshData> data(new NavMeshData());
     data->agentRadius_ = radius;

@@ -161,7 +161,8 @@ TEST(InputScript, TheLastFrameAllowedStillTakesATap) {
 
 TEST(InputScript, ScriptsThatAreNoRegularFilesFailAtOnce) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("ridge_input_fifo_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("ridge_input_fifo_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_EQ(::mkfifo((dir / "script.input").c_str(), 0600), 0);

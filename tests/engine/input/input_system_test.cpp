@@ -364,7 +364,8 @@ TEST(Bindings, InstallPrefersThePlayersSavedCopy) {
 
 TEST(Bindings, SavedCopiesThatCannotServeTheGameAreRefusedForTheShippedOnes) {
     namespace fs = std::filesystem;
-    const auto dir = fs::temp_directory_path() / ("ridge_input_refused_" + std::to_string(::getpid()));
+    const auto dir =
+        fs::temp_directory_path() / ("ridge_input_refused_" + std::to_string(::getpid()));
     const fs::path saved = dir / "input" / "bindings.json";
     paths::SetDataDirectory(dir);
     paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);

@@ -50,7 +50,8 @@ Built Build(const std::string& text) {
     Entity& holder = world.CreateEntity("holder");
     holder.SetActive(false);
     Problem error;
-    auto doc = ParseSceneDocument(SceneDocument::Kind::Scene, "Big", "scenes/Big.json", text, error);
+    auto doc =
+        ParseSceneDocument(SceneDocument::Kind::Scene, "Big", "scenes/Big.json", text, error);
     EXPECT_NE(doc, nullptr) << error.ToString();
     Built out;
     if (!doc) return out;
@@ -82,8 +83,8 @@ TEST_F(SceneLimits, EachCapLeavesOutWhatIsPastItWithOneProblem) {
     const Case cases[] = {
         {"rigid bodies", kMaxRigidbodiesPerLoad, R"({"type": "Rigidbody"})", Build<Rigidbody>},
         // Every kind of collider counts against the one cap.
-        {"colliders", kMaxCollidersPerLoad, R"({"type": "BoxCollider"}, {"type": "SphereCollider"})",
-         Build<Collider>},
+        {"colliders", kMaxCollidersPerLoad,
+         R"({"type": "BoxCollider"}, {"type": "SphereCollider"})", Build<Collider>},
         {"particle systems", kMaxParticleSystemsPerLoad,
          R"({"type": "ParticleSystem", "fields": {"maxParticles": 1}})", Build<ParticleSystem>},
         {"navigation agents", kMaxNavAgentsPerLoad, R"({"type": "NavMeshAgent"})",
@@ -124,7 +125,8 @@ TEST_F(SceneLimits, ParticleCapacitiesPastTheCapAreCut) {
 }
 
 TEST_F(SceneLimits, ValidateReportsAScenePastACap) {
-    const fs::path dir = fs::temp_directory_path() / ("ridge_scene_limits_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("ridge_scene_limits_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "prefabs");

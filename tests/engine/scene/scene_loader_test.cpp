@@ -361,8 +361,7 @@ TEST_F(SceneLoader, OverrideIndexesOutOfRangeAreReportedByTheirPlace) {
                       "Fixture.json:2: object 'Crate', field 'overrides[0].index': found ", 0),
                   0u)
             << p.ToString();
-        EXPECT_NE(p.message.find("a whole number from 0 to 65535"), std::string::npos)
-            << p.message;
+        EXPECT_NE(p.message.find("a whole number from 0 to 65535"), std::string::npos) << p.message;
         EXPECT_EQ(sim.Get<ProbeFields>("Crate").count, 10) << "the override is not applied";
     }
 }
