@@ -419,8 +419,9 @@ std::shared_ptr<ClipCatalogue> ClipCatalogue::Parse(std::string_view text, std::
 std::shared_ptr<ClipCatalogue> ClipCatalogue::LoadFile(const std::filesystem::path& path,
                                                        std::vector<std::string>& errors) {
     std::string text;
-    if (!paths::ReadTextFile(path, text)) {
-        errors.push_back(path.string() + ": cannot be read");
+    std::string why;
+    if (!paths::ReadWholeFile(path, paths::kClipCatalogueFile, text, why)) {
+        errors.push_back(why);
         auto empty = std::make_shared<ClipCatalogue>();
         empty->file_ = path.string();
         return empty;

@@ -602,8 +602,12 @@ std::shared_ptr<const ControllerAsset> ControllerAsset::LoadContent(
     std::string why;
     const auto path = paths::ResolveContent(rel, &why);
     std::string text;
-    if (path.empty() || !paths::ReadTextFile(path, text)) {
-        errors.push_back(rel + ": cannot be read" + (why.empty() ? "" : " (" + why + ")"));
+    if (path.empty()) {
+        errors.push_back(rel + ": cannot be read (" + why + ")");
+        return nullptr;
+    }
+    if (!paths::ReadWholeFile(path, paths::kAnimControllerFile, text, why)) {
+        errors.push_back(why);
         return nullptr;
     }
     return Parse(text, assetName, rel, std::move(catalogue), errors);

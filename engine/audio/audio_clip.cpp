@@ -6,8 +6,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace ridge {
+namespace {
+
+/// A sound file read whole, decoded from memory through libsndfile's virtual I/O.
+struct MemoryFile {
+    const std::string& bytes;
+    sf_count_t pos;
+
+    static MemoryFile& Of(void* user) { return *static_cast<MemoryFile*>(user); }
+    static SF_VIRTUAL_IO Io() {
+        SF_VIRTUAL_IO io{};
+        io.get_filelen = [](void* user) { return static_cast<sf_count_t>(Of(user).bytes.size()); };
+        io.seek = [](sf_count_t offset, int whence, void* user) {
+            MemoryFile& m = Of(user);
+            const auto size = static_cast<sf_count_t>(m.bytes.size());
+            const sf_count_t base = whence == SEEK_CUR ? m.pos : whence == SEEK_END ? size : 0;
+            m.pos = std::clamp<sf_count_t>(base + offset, 0, size);
+            return m.pos;
+        };
+        io.read = [](void* ptr, sf_count_t count, void* user) {
+            MemoryFile& m = Of(user);
+            const auto left = static_cast<sf_count_t>(m.bytes.size()) - m.pos;
+            const sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
+            std::memcpy(ptr, m.bytes.data() + m.pos, static_cast<std::size_t>(n));
+            m.pos += n;
+            return n;
+        };
+        io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+        io.tell = [](void* user) { return Of(user).pos; };
+        return io;
+    }
+};
+
+}  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
                                                   std::vector<float> interleaved,
@@ -44,8 +80,15 @@ AudioClipPtr LoadAudioClipFile(const std::filesystem::path& file, std::string* e
         if (error) *error = "audio file '" + file.string() + "': " + why;
         return AudioClipPtr{};
     };
+    std::string bytes, unread;
+    if (!paths::ReadWholeFile(file, paths::kSoundFile, bytes, unread)) {
+        if (error) *error = unread;
+        return AudioClipPtr{};
+    }
+    MemoryFile memory{bytes, 0};
+    SF_VIRTUAL_IO io = MemoryFile::Io();
     SF_INFO info{};
-    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!sf) return fail(sf_strerror(nullptr));
     if (info.channels < 1 || info.samplerate <= 0 || info.frames < 0) {
         sf_close(sf);

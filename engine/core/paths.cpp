@@ -1,11 +1,15 @@
 #include "engine/core/paths.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ridge::paths {
@@ -74,13 +78,55 @@ std::filesystem::path ResolveContent(const std::string& relative, std::string* e
     return full;
 }
 
-bool ReadTextFile(const std::filesystem::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = std::move(buffer).str();
+bool ReadWholeFile(const std::filesystem::path& file, const FileKind& kind, std::string& text,
+                   std::string& error) {
+    const std::string name = file.string();
+    auto fail = [&](const std::string& why) {
+        error = fmt::format("the {} '{}' {}", kind.what, name, why);
+        return false;
+    };
+    // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(fmt::format("cannot be opened: {}", std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(fmt::format("cannot be read: {}", std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? "is a directory, not a file"
+                                        : "is not a regular file (a device, FIFO or socket)");
+    const auto limitText = [&] {
+        return fmt::format("the limit for {}s is {} bytes", kind.what, kind.maxBytes);
+    };
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > kind.maxBytes) return fail(fmt::format("is {} bytes; {}", size, limitText()));
+    // The file may grow while it is read: never take more than the limit.
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > kind.maxBytes)
+                return fail(fmt::format("grew past the limit while read; {}", limitText()));
+            bytes.resize(std::min<std::uintmax_t>(kind.maxBytes + 1, bytes.size() + 4096));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(fmt::format("cannot be read: {}", std::strerror(errno)));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    text = std::move(bytes);
     return true;
+}
+
+bool IsMissingFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
 }
 
 }  // namespace ridge::paths

@@ -2,8 +2,10 @@
 /// Where the game keeps its files: the data directory (settings store, log, screenshots) and the
 /// read-only content directory.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ridge::paths {
 
@@ -25,7 +27,44 @@ void SetContentDirectory(const std::filesystem::path& dir);
 /// (absolute paths, `..` segments, symbolic links pointing outside).
 std::filesystem::path ResolveContent(const std::string& relative, std::string* error = nullptr);
 
-/// Reads a whole file as bytes into `text`. False (and `text` untouched) when it cannot be opened.
-bool ReadTextFile(const std::filesystem::path& file, std::string& text);
+/// A kind of file the game reads whole, with the largest size it accepts, so that a mistaken or
+/// hostile file (a device, a FIFO, a huge file) is refused before it costs memory or time.
+struct FileKind {
+    /// What the file is, for messages: "scene file", "input script".
+    std::string_view what;
+    /// Largest accepted size, bytes.
+    std::uintmax_t maxBytes;
+};
+
+inline constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+/// Scene and prefab files (content/scenes, content/prefabs); a level is well under 1 MiB.
+inline constexpr FileKind kSceneFile{"scene file", 16 * kMiB};
+inline constexpr FileKind kPrefabFile{"prefab file", 16 * kMiB};
+/// The scene build list (content/scenes/build.json).
+inline constexpr FileKind kBuildListFile{"build list", 1 * kMiB};
+/// Key and button bindings (shipped in content/input, saved in the data directory).
+inline constexpr FileKind kBindingsFile{"bindings file", 1 * kMiB};
+/// Scripted input played by `--input FILE`.
+inline constexpr FileKind kInputScriptFile{"input script", 16 * kMiB};
+/// The animation clip catalogue and animation controllers (content/anim).
+inline constexpr FileKind kClipCatalogueFile{"clip catalogue", 16 * kMiB};
+inline constexpr FileKind kAnimControllerFile{"animation controller", 4 * kMiB};
+/// The content configuration (content/config.json).
+inline constexpr FileKind kContentConfigFile{"content configuration", 1 * kMiB};
+/// A cached navigation mesh in the data directory.
+inline constexpr FileKind kNavCacheFile{"navigation cache file", 64 * kMiB};
+/// Images (textures) and sounds.
+inline constexpr FileKind kImageFile{"image", 64 * kMiB};
+inline constexpr FileKind kSoundFile{"sound file", 64 * kMiB};
+
+/// Reads a whole file of `kind` as bytes into `text`. Only regular files are read (a FIFO or a
+/// device is refused without waiting on it), and only up to `kind.maxBytes`. False, with
+/// `text` untouched and `error` saying what, which file and why ("the input script 'x.txt' is
+/// not a regular file", "... is 20971520 bytes; the limit for input scripts is 16777216 bytes"),
+/// otherwise.
+bool ReadWholeFile(const std::filesystem::path& file, const FileKind& kind, std::string& text,
+                   std::string& error);
+/// True when ReadWholeFile failed only because the file does not exist (a plain miss).
+bool IsMissingFile(const std::filesystem::path& file);
 
 }  // namespace ridge::paths

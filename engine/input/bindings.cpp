@@ -5,9 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ridge {
 namespace {
@@ -252,8 +256,9 @@ bool InputBindings::Parse(std::string_view text, std::string_view source, std::s
 
 bool InputBindings::Load(const std::filesystem::path& file, std::string* error) {
     std::string text;
-    if (!paths::ReadTextFile(file, text)) {
-        if (error) *error = fmt::format("{}: cannot be opened", file.string());
+    std::string why;
+    if (!paths::ReadWholeFile(file, paths::kBindingsFile, text, why)) {
+        if (error) *error = why;
         return false;
     }
     return Parse(text, file.string(), error);
@@ -306,20 +311,57 @@ std::string InputBindings::ToJson() const {
 }
 
 bool InputBindings::Save(const std::filesystem::path& file, std::string* error) const {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = fmt::format("{}: {}", file.string(), why);
+        return false;
+    };
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        if (error) *error = fmt::format("{}: cannot be written", file.string());
-        return false;
+    const std::filesystem::path temp = file.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(fmt::format("cannot be written: {}", std::strerror(errno)));
+    const std::string text = ToJson();
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    out << ToJson();
-    out.close();
-    if (!out) {
-        if (error) *error = fmt::format("{}: writing failed", file.string());
-        return false;
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (failure) {
+        std::filesystem::remove(temp, ec);
+        return fail(fmt::format("writing failed: {}", std::strerror(failure)));
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return fail(fmt::format("cannot replace it: {}", ec.message()));
     }
     return true;
+}
+
+std::string InputBindings::MissingGameNames() const {
+    auto list = [](std::vector<std::string_view> names, std::string_view one,
+                   std::string_view many) {
+        if (names.empty()) return std::string{};
+        std::string out = fmt::format("the {} ", names.size() == 1 ? one : many);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out += fmt::format("{}'{}'", i == 0 ? "" : ", ", names[i]);
+        return out;
+    };
+    std::vector<std::string_view> noAxes, noButtons;
+    for (std::string_view a : kGameAxes)
+        if (!HasAxis(a)) noAxes.push_back(a);
+    for (std::string_view b : kGameButtons)
+        if (!HasButton(b)) noButtons.push_back(b);
+    const std::string a = list(noAxes, "axis", "axes"), b = list(noButtons, "button", "buttons");
+    return a.empty() || b.empty() ? a + b : a + " and " + b;
 }
 
 bool InputBindings::HasAxis(std::string_view name) const {

@@ -28,6 +28,7 @@
 
 #include "engine/input/keys.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ struct ButtonBinding {
     std::vector<GamepadButton> gamepadButtons;
 };
 
+/// The axes and buttons the game reads by name: hero movement, camera, jumping and attacking.
+/// Bindings without one of them leave the hero unable to act, so they are refused.
+inline constexpr std::array<std::string_view, 4> kGameAxes = {"Horizontal", "Vertical", "Mouse X",
+                                                              "Mouse Y"};
+inline constexpr std::array<std::string_view, 2> kGameButtons = {"Jump", "Fire1"};
+
 /// The full set of bindings.
 class InputBindings {
 public:
@@ -92,8 +99,13 @@ public:
     bool Load(const std::filesystem::path& file, std::string* error);
     /// The bindings as JSON text in the format above (what Parse reads back).
     std::string ToJson() const;
-    /// Writes ToJson() to a file (parent directories are created). False with `error` on failure.
+    /// Writes ToJson() to a file (parent directories are created) through a temporary file in
+    /// the same directory, flushed and then renamed over it: the old file stays whole until
+    /// the new one is. False with `error` on failure (the old file left as it was).
     bool Save(const std::filesystem::path& file, std::string* error) const;
+    /// Which of kGameAxes and kGameButtons have no entry ("the axes 'Horizontal', 'Vertical'
+    /// and the button 'Jump'"); empty when every one is bound.
+    std::string MissingGameNames() const;
 
     /// True when some axis / button entry has this name.
     bool HasAxis(std::string_view name) const;

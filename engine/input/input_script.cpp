@@ -47,8 +47,13 @@ std::vector<std::string> Words(std::string_view line) {
 std::int64_t FrameOf(const std::string& word) {
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    const bool digits = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && (ec == std::errc::result_out_of_range || v > InputScript::kMaxFrame))
+        Fail(fmt::format("frame {} is out of range (frames are 0 to {})", word,
+                         InputScript::kMaxFrame));
     if (ec != std::errc() || p != word.data() + word.size() || v < 0)
-        Fail(fmt::format("'{}' is not a frame number (a whole number 0 or more)", word));
+        Fail(fmt::format("'{}' is not a frame number (a whole number 0 to {})", word,
+                         InputScript::kMaxFrame));
     return v;
 }
 
@@ -235,8 +240,9 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
 
 bool InputScript::Load(const std::filesystem::path& file, std::string* error) {
     std::string text;
-    if (!paths::ReadTextFile(file, text)) {
-        if (error) *error = fmt::format("{}: cannot be opened", file.string());
+    std::string why;
+    if (!paths::ReadWholeFile(file, paths::kInputScriptFile, text, why)) {
+        if (error) *error = why;
         return false;
     }
     return Parse(text, file.string(), error);

@@ -64,6 +64,9 @@ public:
     std::int64_t lastFrame() const { return commands_.empty() ? -1 : commands_.back().frame; }
     /// The gamepad id the script's `pad` commands use.
     static constexpr int kScriptPad = 1000;
+    /// Largest frame number a line may name: over 190 days at 60 frames a second, and far
+    /// enough from the integer limit that a tap's release a frame later cannot overflow.
+    static constexpr std::int64_t kMaxFrame = 1'000'000'000;
 
 private:
     std::vector<ScriptCommand> commands_;

@@ -505,21 +505,34 @@ InputSystem& InstallInput(World& world) {
     InputBindings bindings = InputBindings::Defaults();
     std::string error;
     const std::filesystem::path user = paths::DataDirectory() / "input" / "bindings.json";
-    std::error_code ec;
     bool loaded = false;
-    if (std::filesystem::exists(user, ec)) {
-        if (bindings.Load(user, &error))
-            loaded = true;
-        else
+    if (!paths::IsMissingFile(user)) {
+        InputBindings saved;
+        if (!saved.Load(user, &error))
             Log::Error("input: the saved bindings are ignored: {}", error);
+        else if (std::string missing = saved.MissingGameNames(); !missing.empty())
+            Log::Error(
+                "input: the saved bindings are ignored: {} lacks {}, which the game "
+                "reads; using the shipped bindings",
+                user.string(), missing);
+        else {
+            bindings = std::move(saved);
+            loaded = true;
+        }
     }
     if (!loaded) {
         const std::filesystem::path shipped = paths::ResolveContent("input/bindings.json", &error);
+        InputBindings read;
         if (shipped.empty())
             Log::Error("input: bindings file not found ({}); using the built-in bindings", error);
-        else if (!bindings.Load(shipped, &error))
+        else if (!read.Load(shipped, &error))
             Log::Error("input: {}; using the built-in bindings (fix the file to change them)",
                        error);
+        else if (std::string missing = read.MissingGameNames(); !missing.empty())
+            Log::Error("input: {} lacks {}, which the game reads; using the built-in bindings",
+                       shipped.string(), missing);
+        else
+            bindings = std::move(read);
     }
     return world.AddSystem<InputSystem>(std::move(bindings));
 }

@@ -154,7 +154,9 @@ bool NavMeshAgent::SamplePosition(Vec3 source, float maxDistance, NavMeshHit& hi
 }
 
 void NavMeshAgent::Reflect(TypeInfo<NavMeshAgent>& t) {
-    t.field("speed", &NavMeshAgent::speed)
+    static constexpr LoadLimit kAgents{"navigation agents", kMaxNavAgentsPerLoad};
+    t.limit(kAgents)
+        .field("speed", &NavMeshAgent::speed)
         .field("acceleration", &NavMeshAgent::acceleration)
         .field("angularSpeed", &NavMeshAgent::angularSpeed)
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)

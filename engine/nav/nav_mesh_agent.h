@@ -25,6 +25,9 @@ template <typename T>
 class TypeInfo;
 class NavigationSystem;
 
+/// Most navigation agents one scene load may make; those past it are left out with a problem.
+inline constexpr std::size_t kMaxNavAgentsPerLoad = 1024;
+
 class NavMeshAgent final : public Behaviour {
 public:
     NavMeshAgent() = default;

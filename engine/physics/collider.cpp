@@ -36,7 +36,11 @@ Collider::Collider(const Collider& other)
       acceptedMaterial_(other.acceptedMaterial_) {}
 
 void Collider::Reflect(TypeInfo<Collider>& t) {
-    t.field("isTrigger", &Collider::isTrigger).field("material", &Collider::material);
+    // Shared by every collider kind (their Reflect takes this one's through base<Collider>).
+    static constexpr LoadLimit kColliders{"colliders", kMaxCollidersPerLoad};
+    t.limit(kColliders)
+        .field("isTrigger", &Collider::isTrigger)
+        .field("material", &Collider::material);
 }
 
 bool Collider::AcceptFields() {

@@ -29,6 +29,10 @@ class PhysicsWorld;
 }  // namespace physics_detail
 
 /// Base of every collider kind.
+/// Most colliders (of every kind together) one scene load may make; those past it are left out
+/// with a problem.
+inline constexpr std::size_t kMaxCollidersPerLoad = 16384;
+
 class Collider : public Behaviour {
 public:
     ~Collider() override = default;

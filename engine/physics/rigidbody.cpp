@@ -23,7 +23,9 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       acceptedAngularDrag_(other.acceptedAngularDrag_) {}
 
 void Rigidbody::Reflect(TypeInfo<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass)
+    static constexpr LoadLimit kBodies{"rigid bodies", kMaxRigidbodiesPerLoad};
+    t.limit(kBodies)
+        .field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)

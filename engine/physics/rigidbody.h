@@ -73,6 +73,9 @@ enum class CollisionDetectionMode {
     Continuous,
 };
 
+/// Most rigid bodies one scene load may make; those past it are left out with a problem.
+inline constexpr std::size_t kMaxRigidbodiesPerLoad = 4096;
+
 class Rigidbody final : public Component {
 public:
     /// A default instance (the field defaults below).

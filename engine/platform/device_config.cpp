@@ -62,8 +62,9 @@ bool ContentConfig::Parse(std::string_view text, std::string_view source, std::s
 
 bool ContentConfig::Load(const std::filesystem::path& file, std::string* error) {
     std::string text;
-    if (!paths::ReadTextFile(file, text)) {
-        if (error) *error = file.string() + ": cannot be opened";
+    std::string why;
+    if (!paths::ReadWholeFile(file, paths::kContentConfigFile, text, why)) {
+        if (error) *error = why;
         return false;
     }
     return Parse(text, file.string(), error);

@@ -60,6 +60,22 @@ struct FieldInfo {
     const FieldCodec* codec = nullptr;
 };
 
+/// A cap on what one scene load may make of a kind of component (rigid bodies, colliders,
+/// particles...), so that a file cannot exhaust memory or time; component classes that share a
+/// cap point at the same LoadLimit. Without `cost` every component counts 1 and those past
+/// the cap are left out; with it the cost is taken once the fields are read, and the component
+/// that goes past the cap is trimmed to what is left.
+struct LoadLimit {
+    /// What is counted, plural, for messages: "rigid bodies".
+    std::string_view what;
+    /// Most that one load may make.
+    std::size_t max = 0;
+    /// What one component counts for (e.g. its particle capacity); null: 1.
+    std::size_t (*cost)(const Component&) = nullptr;
+    /// Brings a component down to cost at most `room` (needed with `cost`).
+    void (*trim)(Component&, std::size_t room) = nullptr;
+};
+
 /// Everything the engine knows about one component class.
 struct ComponentType {
     /// Registered name ("HeroMotor"); the C++ name until registered.
@@ -75,6 +91,8 @@ struct ComponentType {
     bool (*isKind)(const Component&) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    /// Caps on what a scene load may make of this class (see LoadLimit).
+    std::vector<const LoadLimit*> loadLimits;
     bool registered = false;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -123,7 +141,13 @@ public:
         return *this;
     }
 
-    /// Inherits the fields and methods declared by a base class's Reflect.
+    /// Counts components of this class against a per-load cap (a static LoadLimit).
+    TypeInfo& limit(const LoadLimit& cap) {
+        type_.loadLimits.push_back(&cap);
+        return *this;
+    }
+
+    /// Inherits the fields, methods and load limits declared by a base class's Reflect.
     template <typename B>
     TypeInfo& base() {
         static_assert(std::is_base_of_v<B, T>);
@@ -133,6 +157,8 @@ public:
         // The base's accessors cast to B&, which is valid for T objects as well.
         type_.fields.insert(type_.fields.end(), scratch.fields.begin(), scratch.fields.end());
         type_.methods.insert(type_.methods.end(), scratch.methods.begin(), scratch.methods.end());
+        type_.loadLimits.insert(type_.loadLimits.end(), scratch.loadLimits.begin(),
+                                scratch.loadLimits.end());
         return *this;
     }
 

@@ -1,5 +1,7 @@
 #include "engine/render/image.h"
 
+#include "engine/core/paths.h"
+
 // stb's single-file image reader: this file holds its implementation.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
@@ -8,7 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 namespace ridge {
 
@@ -57,16 +59,15 @@ void RgbaImage::FlipRows() {
 }
 
 bool ReadImage(const std::filesystem::path& file, RgbaImage& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "image '" + file.string() + "': cannot open the file";
+    std::string bytes, why;
+    if (!paths::ReadWholeFile(file, paths::kImageFile, bytes, why)) {
+        if (error) *error = why;
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         if (error)
             *error = "image '" + file.string() + "': " + stbi_failure_reason() +

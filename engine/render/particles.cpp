@@ -27,7 +27,21 @@ float Positive(float v, float fallback) { return std::isfinite(v) && v > 0 ? v :
 }  // namespace
 
 void ParticleSystem::Reflect(TypeInfo<ParticleSystem>& t) {
-    t.field("playOnAwake", &ParticleSystem::playOnAwake)
+    static constexpr LoadLimit kSystems{"particle systems", kMaxParticleSystemsPerLoad};
+    static constexpr LoadLimit kParticles{
+        "particles", kMaxParticlesPerLoad,
+        [](const Component& c) {
+            return static_cast<std::size_t>(
+                std::max(0, static_cast<const ParticleSystem&>(c).maxParticles));
+        },
+        [](Component& c, std::size_t room) {
+            auto& p = static_cast<ParticleSystem&>(c);
+            p.maxParticles = static_cast<int>(
+                std::min<std::size_t>(room, static_cast<std::size_t>(std::max(0, p.maxParticles))));
+        }};
+    t.limit(kSystems)
+        .limit(kParticles)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("looping", &ParticleSystem::looping)
         .field("duration", &ParticleSystem::duration)
         .field("emissionRate", &ParticleSystem::emissionRate)

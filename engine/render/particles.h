@@ -17,6 +17,11 @@ namespace ridge {
 template <typename T>
 class TypeInfo;
 
+/// Most particle systems one scene load may make, and most particles (their `maxParticles`
+/// together) they may hold; past that, systems are left out and capacities cut, with a problem.
+inline constexpr std::size_t kMaxParticleSystemsPerLoad = 1024;
+inline constexpr std::size_t kMaxParticlesPerLoad = std::size_t{1} << 20;
+
 class ParticleSystem final : public Renderer {
 public:
     /// Start playing when the object becomes active.

@@ -26,7 +26,7 @@ BuildList ReadBuildList() {
         list.problems.Add(std::move(p));
     };
     std::string text, why;
-    if (!ReadContentFile(path, text, why)) {
+    if (!ReadContentFile(path, paths::kBuildListFile, text, why)) {
         problem({}, why);
         return list;
     }

@@ -79,10 +79,12 @@ struct ReadStep {
 class FieldReader final : public ReadContext {
 public:
     /// `value` is the field's value in the file (for line numbers); `owner` and `fieldKey`
-    /// name the component and field that references read here belong to.
-    FieldReader(SceneBuilder& builder, Scope& scope, const std::string& object,
-                std::string_view component, std::string_view field, JsonValue value,
-                ObjectId owner = {}, const void* fieldKey = nullptr);
+    /// name the component and field that references read here belong to. The object,
+    /// component and field names are copied: callers often build them on the spot
+    /// ("overrides[2].index").
+    FieldReader(SceneBuilder& builder, Scope& scope, std::string object, std::string_view component,
+                std::string_view field, JsonValue value, ObjectId owner = {},
+                const void* fieldKey = nullptr);
     ~FieldReader() override;
     FieldReader(const FieldReader&) = delete;
     FieldReader& operator=(const FieldReader&) = delete;
@@ -105,9 +107,9 @@ public:
 private:
     SceneBuilder& builder_;
     Scope& scope_;
-    const std::string& object_;
-    std::string_view component_;
-    std::string_view field_;
+    std::string object_;
+    std::string component_;
+    std::string field_;
     JsonValue value_;
     ObjectId owner_;
     const void* fieldKey_;
@@ -157,6 +159,13 @@ private:
                            Scope& scope, const std::string& path, std::string_view component = {});
     /// Counts one more object; false (reported once) when the load's budget is used up.
     bool CountObject(Scope& scope, const std::string& path);
+    /// Counts one more component of `type` against its counted load limits; false (reported
+    /// once per limit) when one is used up.
+    bool CountLimited(const ComponentType& type, Scope& scope, const std::string& path, int line);
+    /// Takes the cost of a component whose fields are read against its costed load limits,
+    /// trimming it (reported once per limit) where it goes past one.
+    void CountCost(Component& c, const ComponentType& type, Scope& scope, const std::string& path,
+                   int line);
 
     // scene_refs.cpp
     /// Reads field values into a component. `again` is true for overrides, which may set a
@@ -176,6 +185,9 @@ private:
     ProblemList& problems_;
     std::size_t objects_ = 0;
     bool budgetReported_ = false;
+    /// What the load made so far against each component load limit.
+    std::unordered_map<const LoadLimit*, std::size_t> limited_;
+    std::set<const LoadLimit*> limitsReported_;
 };
 
 /// Whether a JSON value is usable as an id, and its key ("door1", "12").

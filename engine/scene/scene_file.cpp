@@ -36,33 +36,19 @@ std::string DocumentPath(SceneDocument::Kind kind, std::string_view name) {
                        name);
 }
 
-bool ReadContentFile(const std::string& relative, std::string& text, std::string& error) {
+bool ReadContentFile(const std::string& relative, const paths::FileKind& kind, std::string& text,
+                     std::string& error) {
     std::string why;
     const std::filesystem::path full = paths::ResolveContent(relative, &why);
     if (full.empty()) {
         error = why + " (files are read only from inside content/)";
         return false;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
+    if (paths::IsMissingFile(full)) {
         error = fmt::format("there is no file content/{}", relative);
         return false;
     }
-    const auto size = std::filesystem::file_size(full, ec);
-    if (ec) {
-        error = fmt::format("cannot read content/{}: {}", relative, ec.message());
-        return false;
-    }
-    if (size > kMaxSceneFileBytes) {
-        error = fmt::format("content/{} is {} bytes; at most {} are read", relative, size,
-                            kMaxSceneFileBytes);
-        return false;
-    }
-    if (!paths::ReadTextFile(full, text)) {
-        error = fmt::format("cannot open content/{}", relative);
-        return false;
-    }
-    return true;
+    return paths::ReadWholeFile(full, kind, text, error);
 }
 
 std::shared_ptr<const JsonDoc> ParseJsonText(std::string label, std::string text, Problem& error) {
@@ -124,7 +110,7 @@ std::shared_ptr<const SceneDocument> LoadSceneDocument(SceneDocument::Kind kind,
         return nullptr;
     }
     std::string text, why;
-    if (!ReadContentFile(path, text, why)) {
+    if (!ReadContentFile(path, scene ? paths::kSceneFile : paths::kPrefabFile, text, why)) {
         error.message = why;
         return nullptr;
     }

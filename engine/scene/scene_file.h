@@ -5,6 +5,7 @@
 /// share one schema (see scene_loader.h). Every file is opened through paths::ResolveContent, so
 /// nothing a name or a file says can reach outside content/.
 
+#include "engine/core/paths.h"
 #include "engine/scene/json_doc.h"
 #include "engine/scene/problem.h"
 
@@ -15,9 +16,6 @@
 
 namespace ridge {
 
-/// Largest scene or prefab file read, in bytes.
-inline constexpr std::size_t kMaxSceneFileBytes = JsonDoc::kMaxBytes;
-
 /// Why a scene name is refused (empty when it is fine). Names may contain spaces; a path
 /// separator, "..", control characters or an empty name are refused.
 std::string CheckSceneName(std::string_view name);
@@ -25,10 +23,11 @@ std::string CheckSceneName(std::string_view name);
 /// separate sub-folders of content/prefabs/ ("weapons/Sword").
 std::string CheckPrefabName(std::string_view name);
 
-/// Reads a content-relative file ("scenes/Empty.json") through paths::ResolveContent. Returns
-/// false with `error` set when the path leaves content/, the file is missing, unreadable or too
-/// large.
-bool ReadContentFile(const std::string& relative, std::string& text, std::string& error);
+/// Reads a content-relative file ("scenes/Empty.json") of `kind` through paths::ResolveContent
+/// and paths::ReadWholeFile. Returns false with `error` set when the path leaves content/, the
+/// file is missing, is no regular file, is unreadable or larger than the kind allows.
+bool ReadContentFile(const std::string& relative, const paths::FileKind& kind, std::string& text,
+                     std::string& error);
 
 /// A parsed scene or prefab file.
 struct SceneDocument {

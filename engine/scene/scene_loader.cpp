@@ -186,6 +186,42 @@ bool SceneBuilder::CountObject(Scope& scope, const std::string& path) {
     return true;
 }
 
+bool SceneBuilder::CountLimited(const ComponentType& type, Scope& scope, const std::string& path,
+                                int line) {
+    for (const LoadLimit* limit : type.loadLimits) {
+        if (limit->cost || limited_[limit] < limit->max) continue;
+        if (limitsReported_.insert(limit).second)
+            Report(scope, line, path, type.name, {},
+                   fmt::format("the load would make more than {} {}; the rest are left out",
+                               limit->max, limit->what));
+        return false;
+    }
+    for (const LoadLimit* limit : type.loadLimits)
+        if (!limit->cost) ++limited_[limit];
+    return true;
+}
+
+void SceneBuilder::CountCost(Component& c, const ComponentType& type, Scope& scope,
+                             const std::string& path, int line) {
+    for (const LoadLimit* limit : type.loadLimits) {
+        if (!limit->cost) continue;
+        std::size_t& used = limited_[limit];
+        const std::size_t room = limit->max - used;
+        const std::size_t cost = limit->cost(c);
+        if (cost <= room) {
+            used += cost;
+            continue;
+        }
+        if (limit->trim) limit->trim(c, room);
+        used = limit->max;
+        if (limitsReported_.insert(limit).second)
+            Report(scope, line, path, type.name, {},
+                   fmt::format("the load would make more than {} {}; this component is cut to "
+                               "{} and later ones to none",
+                               limit->max, limit->what, room));
+    }
+}
+
 Entity* SceneBuilder::BuildObject(JsonValue node, Transform* parent, Scope& scope,
                                   const std::string& parentPath, std::size_t index, int depth) {
     if (!node.IsRecord()) {
@@ -370,6 +406,7 @@ void SceneBuilder::BuildComponent(Entity& e, JsonValue node, Scope& scope, const
                "default constructor)");
         return;
     }
+    if (!CountLimited(*type, scope, path, typeValue.line())) return;
     Component* c = nullptr;
     try {
         c = &e.AddComponent(*type);
@@ -390,6 +427,7 @@ void SceneBuilder::BuildComponent(Entity& e, JsonValue node, Scope& scope, const
     }
     if (id.present()) RegisterId(id, *c, scope, path, type->name);
     if (fields.present()) ReadFields(*c, *type, fields, scope, path);
+    CountCost(*c, *type, scope, path, typeValue.line());
 }
 
 void SceneBuilder::ApplyObjectKeys(Entity& e, const ObjectKeys& keys, Scope& scope,

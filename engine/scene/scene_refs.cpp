@@ -47,12 +47,12 @@ std::vector<std::string_view> NamesOf(const std::vector<Entity*>& list) {
 
 // ---------------------------------------------------------------- FieldReader
 
-FieldReader::FieldReader(SceneBuilder& builder, Scope& scope, const std::string& object,
+FieldReader::FieldReader(SceneBuilder& builder, Scope& scope, std::string object,
                          std::string_view component, std::string_view field, JsonValue value,
                          ObjectId owner, const void* fieldKey)
     : builder_(builder),
       scope_(scope),
-      object_(object),
+      object_(std::move(object)),
       component_(component),
       field_(field),
       value_(value),
@@ -83,14 +83,13 @@ void FieldReader::Mismatch(const ValueView& found, std::string_view valid) {
     if (found.ops() == &JsonDoc::ViewOps() && found.present())
         line = JsonValue(static_cast<const JsonNode*>(found.node())).line();
     failed_ = true;
-    builder_.Report(scope_, line, object_, std::string(component_), FieldPath(),
+    builder_.Report(scope_, line, object_, component_, FieldPath(),
                     fmt::format("found {}; valid: {}", found.Describe(), valid));
 }
 
 void FieldReader::Problem(std::string message) {
     failed_ = true;
-    builder_.Report(scope_, value_.line(), object_, std::string(component_), FieldPath(),
-                    std::move(message));
+    builder_.Report(scope_, value_.line(), object_, component_, FieldPath(), std::move(message));
 }
 
 void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
@@ -102,7 +101,7 @@ void FieldReader::Reference(const ValueView& value, const RefTarget& target) {
     ref.owner = owner_;
     ref.ownerField = fieldKey_;
     ref.object = object_;
-    ref.component = std::string(component_);
+    ref.component = component_;
     ref.field = FieldPath();
     ref.value = value.ops() == &JsonDoc::ViewOps() && value.present()
                     ? JsonValue(static_cast<const JsonNode*>(value.node()))

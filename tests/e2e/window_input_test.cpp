@@ -15,8 +15,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace ridge {
@@ -90,7 +93,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        dir_ = std::filesystem::temp_directory_path() / "ridge-e2e-window-input";
+        // One directory per test process: ctest runs the tests of this file side by side.
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ridge-e2e-window-input-" + std::to_string(::getpid()));
         paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
         paths::SetDataDirectory(dir_);
         ASSERT_TRUE(LoadDemoScene(world));

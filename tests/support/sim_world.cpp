@@ -3,8 +3,6 @@
 #include "engine/core/paths.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace ridge {
 
@@ -40,12 +38,10 @@ std::shared_ptr<SceneOperation> SimWorld::LoadSceneFile(const std::filesystem::p
                                                         LoadSceneMode mode) {
     const std::filesystem::path full =
         file.is_absolute() ? file : std::filesystem::path(RIDGE_TEST_FIXTURE_DIR) / file;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw std::runtime_error("SimWorld: cannot read the fixture " + full.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return scenes_->LoadSceneFromText(full.stem().string(), text.str(), mode,
-                                      full.filename().string());
+    std::string text, error;
+    if (!paths::ReadWholeFile(full, paths::kSceneFile, text, error))
+        throw std::runtime_error("SimWorld: " + error);
+    return scenes_->LoadSceneFromText(full.stem().string(), text, mode, full.filename().string());
 }
 
 std::shared_ptr<SceneOperation> SimWorld::LoadScene(std::string_view name, LoadSceneMode mode) {

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -132,6 +135,12 @@ TEST(InputScript, ErrorsNameTheLineAndWhatIsValid) {
         {"1 mouse move 1.5 0", "not a valid x position"},
         {"1 pad down Triangle", "'Triangle' is no gamepad button"},
         {"1 axis \"Mouse X 0.5", "not closed"},
+        {"9223372036854775807 key tap W",
+         "s.input:1: frame 9223372036854775807 is out of range (frames are 0 to 1000000000)"},
+        {"0 key down W\n99999999999999999999 key up W",
+         "s.input:2: frame 99999999999999999999 is out of range"},
+        {"1000000001 button down Jump", "s.input:1: frame 1000000001 is out of range"},
+        {"-1 key down W", "s.input:1: '-1' is not a frame number (a whole number 0 to 1000000000)"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -140,6 +149,33 @@ TEST(InputScript, ErrorsNameTheLineAndWhatIsValid) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
         EXPECT_TRUE(script.commands().empty());
     }
+}
+
+TEST(InputScript, TheLastFrameAllowedStillTakesATap) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(std::to_string(InputScript::kMaxFrame) + " key tap E", "t", &error))
+        << error;
+    EXPECT_EQ(script.lastFrame(), InputScript::kMaxFrame + 1);
+}
+
+TEST(InputScript, ScriptsThatAreNoRegularFilesFailAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ridge_input_fifo_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "script.input").c_str(), 0600), 0);
+    for (const fs::path& file : {fs::path("/dev/zero"), dir / "script.input"}) {
+        World world;
+        InputSystem& input = world.AddSystem<InputSystem>();
+        std::string error;
+        EXPECT_FALSE(input.PlayScriptFile(file, &error));
+        EXPECT_EQ(error, "the input script '" + file.string() +
+                             "' is not a regular file (a device, FIFO or socket)");
+        EXPECT_FALSE(input.ScriptPlaying());
+    }
+    fs::remove_all(dir);
 }
 
 TEST(InputScript, TapsAndQuotedNames) {

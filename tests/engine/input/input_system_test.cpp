@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -348,6 +352,27 @@ TEST(Bindings, SaveAndLoadRoundTrip) {
     std::filesystem::remove(file);
 }
 
+TEST(Bindings, SaveReplacesTheFileWholeThroughARename) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ridge_input_save_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "bindings.json";
+    std::ofstream(file) << "old bindings";
+    // A second name for the old file: rewriting in place would change what it shows.
+    fs::create_hard_link(file, dir / "old.json");
+    std::string error;
+    ASSERT_TRUE(InputBindings::Defaults().Save(file, &error)) << error;
+    std::ifstream old(dir / "old.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old bindings");
+    InputBindings back;
+    ASSERT_TRUE(back.Load(file, &error)) << error;
+    EXPECT_EQ(back.ToJson(), InputBindings::Defaults().ToJson());
+    EXPECT_FALSE(fs::exists(dir / "bindings.json.tmp")) << "no temporary file is left";
+    fs::remove_all(dir);
+}
+
 TEST(Bindings, ErrorsNameThePlaceAndTheFix) {
     struct Case {
         const char* text;
@@ -409,6 +434,52 @@ TEST(Bindings, InstallPrefersThePlayersSavedCopy) {
     paths::SetDataDirectory({});
     paths::SetContentDirectory({});
     std::filesystem::remove_all(dir);
+}
+
+TEST(Bindings, SavedCopiesThatCannotServeTheGameAreRefusedForTheShippedOnes) {
+    namespace fs = std::filesystem;
+    const auto dir =
+        fs::temp_directory_path() / ("ridge_input_refused_" + std::to_string(::getpid()));
+    const fs::path saved = dir / "input" / "bindings.json";
+    paths::SetDataDirectory(dir);
+    paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"no movement axes",
+         [&] {
+             std::ofstream(saved) << R"({"axes": [{"name": "Mouse X", "mouse": "X"}],
+                                         "buttons": [{"name": "Jump", "keys": ["B"]}]})";
+         },
+         "lacks the axes 'Horizontal', 'Vertical', 'Mouse Y' and the button 'Fire1', which the "
+         "game reads; using the shipped bindings"},
+        {"nothing at all", [&] { std::ofstream(saved) << R"({"axes": [], "buttons": []})"; },
+         "lacks the axes 'Horizontal', 'Vertical', 'Mouse X', 'Mouse Y' and the buttons 'Jump', "
+         "'Fire1', which"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", saved); },
+         "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(saved.parent_path());
+        c.make();
+        LogCapture log;
+        World world;
+        InputSystem& input = InstallInput(world);
+        EXPECT_EQ(log.Count("input: the saved bindings are ignored", LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(c.expect));
+        EXPECT_TRUE(input.bindings().HasAxis("Horizontal")) << "the shipped bindings are used";
+        input.PushEvent(InputEvent::KeyDown(Key::Space));
+        world.Frame(1.0 / 60);
+        EXPECT_TRUE(input.ButtonPressed("Jump"));
+    }
+    paths::SetDataDirectory({});
+    paths::SetContentDirectory({});
+    fs::remove_all(dir);
 }
 
 }  // namespace

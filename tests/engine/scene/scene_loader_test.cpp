@@ -5,6 +5,7 @@
 #include "tests/support/probe_components.h"
 #include "tests/support/sim_world.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -341,6 +342,28 @@ TEST_F(SceneLoader, OverridesOfMissingObjectsAreReportedWithWhatExists) {
               "'Lid'?); its children: Lid");
     EXPECT_NE(p[1].message.find("the object has no ProbeLifecycle component"), std::string::npos);
     EXPECT_NE(p[2].message.find("need a \"component\""), std::string::npos);
+}
+
+TEST_F(SceneLoader, OverrideIndexesOutOfRangeAreReportedByTheirPlace) {
+    // The message names the field from the reader's own copy of its name: the name was once
+    // built on the spot and read after it was gone.
+    for (const char* index : {"-1", "1.5", "70000", "\"first\""}) {
+        SCOPED_TRACE(index);
+        SimWorld sim(SimWorldOptions().Content(kContent));
+        auto op = sim.LoadSceneText(fmt::format(
+            R"({{"objects": [{{"prefab": "Crate", "overrides": [
+                 {{"component": "ProbeFields", "index": {}, "fields": {{"count": 1}}}}]}}]}})",
+            index));
+        ASSERT_EQ(op->problems().size(), 1u) << Lines(*op);
+        const Problem& p = op->problems().items()[0];
+        EXPECT_EQ(p.field, "overrides[0].index");
+        EXPECT_EQ(p.ToString().rfind(
+                      "Fixture.json:2: object 'Crate', field 'overrides[0].index': found ", 0),
+                  0u)
+            << p.ToString();
+        EXPECT_NE(p.message.find("a whole number from 0 to 65535"), std::string::npos) << p.message;
+        EXPECT_EQ(sim.Get<ProbeFields>("Crate").count, 10) << "the override is not applied";
+    }
 }
 
 TEST_F(SceneLoader, APrefabLinkPointingOutsideContentIsRefused) {
