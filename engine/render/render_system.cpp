@@ -154,12 +154,15 @@ void RenderSystem::OnRender() {
     Compact(lights_);
     Compact(cameras_);
 
+    // A backend that draws nothing is handed no lights and no items, only the views: culling
+    // still runs, so visibility and every other query answer as they would with a window.
+    const bool draws = backend_->Draws();
     FrameScene scene;
     scene.ambient = ambientColor;
     scene.lines = std::move(lines_);
     lines_.clear();
 
-    for (Light* l : Lights()) {
+    for (Light* l : draws ? Lights() : std::vector<Light*>()) {
         LightItem li;
         li.type = l->type;
         li.position = l->transform().position();
@@ -181,7 +184,10 @@ void RenderSystem::OnRender() {
     std::vector<Drawn> drawn;
     for (Renderer* r : Renderers()) {
         const auto first = static_cast<std::uint32_t>(scene.items.size());
-        world().Invoke(*r, "Submit", [&] { r->Submit(scene); });
+        if (draws)
+            world().Invoke(*r, "Submit", [&] { r->Submit(scene); });
+        else
+            r->sharedMaterial();  // made (and a missing texture reported) as when drawing
         const auto last = static_cast<std::uint32_t>(scene.items.size());
         const int layer = std::clamp(r->entity().layer(), 0, 31);
         drawn.push_back({r, r->bounds(), first, last, 1u << layer});
@@ -206,7 +212,7 @@ void RenderSystem::OnRender() {
         view.farClip = cam->UsedFar();
         view.orthographic = cam->orthographic;
         view.cullingMask = cam->cullingMask.bits;
-        view.post = postEffectsOf ? postEffectsOf(*cam) : CameraPostEffects(*cam);
+        if (draws) view.post = postEffectsOf ? postEffectsOf(*cam) : CameraPostEffects(*cam);
         const Frustum frustum(view.projection * view.view);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             const Drawn& d = drawn[i];
