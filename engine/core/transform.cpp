@@ -147,7 +147,10 @@ void Transform::LookAt(Vec3 point, Vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (parent_) {
-        std::erase(parent_->children_, this);
+        // From the back: the children removed most often are the latest added.
+        auto& siblings = parent_->children_;
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
         parent_ = nullptr;
     } else {
         entity().world().RootRemove(*this);

@@ -104,6 +104,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::int32_t rootSlot_ = -1;  // position in the world's root list while a root
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
 };

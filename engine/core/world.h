@@ -97,7 +97,10 @@ public:
     /// Every active object with that tag, in scene order.
     std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
     /// Root transforms in scene order.
-    const std::vector<Transform*>& Roots() const { return roots_; }
+    const std::vector<Transform*>& Roots() const {
+        if (rootHoles_ > 0) CompactRoots();
+        return roots_;
+    }
     /// Every live entity (any order).
     std::size_t EntityCount() const { return entities_.size(); }
     /// Calls `fn` for every entity in scene order (depth first), active or not.
@@ -167,6 +170,7 @@ public:
 
 private:
     friend class Entity;
+    friend class EntityTag;
     friend class Transform;
     friend class Behaviour;
 
@@ -193,9 +197,25 @@ private:
     void EndOfFrame();
     void RootAdd(Transform& t, int index = -1);
     void RootRemove(Transform& t);
+    void TagIndexAdd(Entity& e);
+    void TagIndexRemove(Entity& e);
+    /// Active objects with `tag` in scene order (only the first when `firstOnly`).
+    std::vector<Entity*> Tagged(std::string_view tag, bool firstOnly) const;
 
     std::vector<std::unique_ptr<Entity>> entities_;
-    std::vector<Transform*> roots_;
+    // Removing a root leaves a hole (removal costs the same however many roots there are);
+    // the holes are closed, keeping the order, before the list is next read.
+    void CompactRoots() const;
+    mutable std::vector<Transform*> roots_;
+    mutable std::size_t rootHoles_ = 0;
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // Every object with a non-empty tag, by tag, in no particular order (see Entity::tagSlot_).
+    std::unordered_map<std::string, std::vector<Entity*>, TagHash, std::equal_to<>> tagIndex_;
     HookList lists_[kListCount];
     std::vector<Ref<Component>> startQueue_;
     int batchDepth_ = 0;
