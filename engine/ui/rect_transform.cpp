@@ -42,7 +42,10 @@ bool Finite(Vec2 v) { return math::IsFinite(v.x) && math::IsFinite(v.y); }
 
 Rect RectTransform::rect() const {
     if (Canvas* c = RootCanvasOn(entity())) return c->CanvasRect();
-    const Rect parent = ParentRect();
+    return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
     const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
     const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
     return {-pivot.x * w, -pivot.y * h, w, h};
@@ -56,18 +59,18 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    const Rect p = ParentRect();
-    return {p.x + p.width * math::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
-            p.y + p.height * math::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
-}
-
 void RectTransform::ApplyLayout() {
     if (RootCanvasOn(entity())) return;  // placed by its canvas
+    ApplyLayout(ParentRect());
+}
+
+void RectTransform::ApplyLayout(const Rect& p) {
     const Vec3 lp = transform().localPosition();
-    const Vec2 reference = AnchorReference();
-    if (written_ && (lp.x != lastWritten_.x || lp.y != lastWritten_.y))
-        anchoredPosition = Vec2(lp.x, lp.y) - reference;
+    const bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
+    if (written_ && !moved && laidOutFrom_ == Inputs(p)) return;
+    const Vec2 reference{p.x + p.width * math::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
+                         p.y + p.height * math::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
+    if (written_ && moved) anchoredPosition = Vec2(lp.x, lp.y) - reference;
     const Vec2 target = reference + anchoredPosition;
     if (!Finite(target)) {
         Log::Error(
@@ -80,6 +83,26 @@ void RectTransform::ApplyLayout() {
         transform().SetLocalPosition({target.x, target.y, lp.z});
     lastWritten_ = target;
     written_ = true;
+    laidOutFrom_ = Inputs(p);
+}
+
+void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(Entity&)>& visit) {
+    // Objects are visited only below active ones, so an object's own flag says whether it is on.
+    std::function<void(Entity&, const Rect&)> lay = [&](Entity& e, const Rect& parent) {
+        if (!e.activeSelf()) return;
+        Rect own = parent;  // an object without a rect passes its parent's rect down
+        if (Canvas* c = RootCanvasOn(e)) {
+            own = c->CanvasRect();
+        } else if (auto* rt = e.Get<RectTransform>()) {
+            rt->ApplyLayout(parent);
+            own = rt->RectIn(parent);
+        }
+        visit(e);
+        // Copy: a layout or a visit may reparent children.
+        const std::vector<Transform*> children = e.transform().children();
+        for (Transform* child : children) lay(child->entity(), own);
+    };
+    if (root.activeInHierarchy()) lay(root, parentRect);
 }
 
 Corners RectTransform::WorldCorners() {
