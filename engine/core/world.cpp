@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace ridge {
@@ -31,6 +32,11 @@ World::~World() {
 }
 
 World* World::Current() { return CurrentWorld(); }
+
+std::size_t World::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 // ---------------------------------------------------------------- creation
 

@@ -135,15 +135,17 @@ public:
     S& AddSystem(Args&&... args) {
         auto owned = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *owned;
-        systemIndex_[typeid(S)] = owned.get();
+        const std::size_t slot = SystemSlot<S>();
+        if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
+        systemBySlot_[slot] = owned.get();
         systems_.push_back(std::move(owned));
         return ref;
     }
     /// The system of type S, or nullptr.
     template <typename S>
     S* System() const {
-        auto it = systemIndex_.find(typeid(S));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const std::size_t slot = SystemSlot<S>();
+        return slot < systemBySlot_.size() ? static_cast<S*>(systemBySlot_[slot]) : nullptr;
     }
 
     // ---- guarded calls ----
@@ -224,7 +226,14 @@ private:
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::set<std::pair<std::uint64_t, std::string>> reported_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    /// A small number per system class, the same in every world (given on first use).
+    static std::size_t NextSystemSlot();
+    template <typename S>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+    std::vector<WorldSystem*> systemBySlot_;  // by SystemSlot<S>(); null where none
     TimeState time_;
     Scheduler scheduler_;
     World* previous_ = nullptr;

@@ -12,7 +12,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <unordered_set>
 
 namespace ridge {
 namespace {
@@ -256,15 +255,15 @@ void RenderSystem::UpdateVisibility(const std::vector<Renderer*>& drawn,
                                     const std::vector<char>& seen) {
     // Work out every change first: the callbacks may change the object set.
     std::vector<Ref<Renderer>> nowVisible, becameVisible, becameHidden;
-    std::unordered_set<std::uint64_t> visibleIds;
+    ++renderCount_;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (!seen[i]) continue;
         nowVisible.emplace_back(drawn[i]);
-        visibleIds.insert(drawn[i]->Id().Packed());
+        drawn[i]->seenInRender_ = renderCount_;
         if (!drawn[i]->visible_) becameVisible.emplace_back(drawn[i]);
     }
     for (const Ref<Renderer>& r : wasVisible_)
-        if (Renderer* p = r.Get(); p && !visibleIds.count(p->Id().Packed()))
+        if (Renderer* p = r.Get(); p && p->seenInRender_ != renderCount_)
             becameHidden.emplace_back(p);
     wasVisible_ = std::move(nowVisible);
     visibleCount_ = static_cast<int>(wasVisible_.size());
