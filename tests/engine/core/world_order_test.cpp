@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,49 @@ TEST(RootOrder, TeardownDestroysRootsInOrderParentsFirst) {
     log.clear();
     world.reset();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b1", "b2", "d"}));
+}
+
+
+TEST(WorldValues, FollowEveryChangeAboveOnceRead) {
+    World world;
+    Transform& top = world.CreateEntity("top").transform();
+    Transform& mid = world.CreateEntity("mid", &top).transform();
+    Transform& leaf = world.CreateEntity("leaf", &mid).transform();
+    Transform& other = world.CreateEntity("other").transform();
+    mid.SetLocalEulerAngles({0, 30, 0});
+    leaf.SetLocalEulerAngles({10, 0, 0});
+    leaf.SetLocalScale({2, 2, 2});
+    other.SetLocalEulerAngles({0, 0, 45});
+    other.SetLocalScale({1, 3, 1});
+
+    // What the world values must be: the local values composed from the root down.
+    auto expectComposed = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Quat q = leaf.localRotation();
+        Vec3 s = leaf.localScale();
+        for (const Transform* t = leaf.parent(); t; t = t->parent()) {
+            q = t->localRotation() * q;
+            s = t->localScale() * s;
+        }
+        const Quat got = leaf.rotation();
+        EXPECT_NEAR(std::abs(glm::dot(got, q)), 1.0f, 1e-6f);
+        EXPECT_NEAR(glm::length(leaf.lossyScale() - s), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(leaf.forward() - q * math::kForward), 0.0f, 1e-5f);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"as built", [] {}},
+        {"top turned", [&] { top.SetLocalEulerAngles({0, 90, 0}); }},
+        {"top scaled", [&] { top.SetLocalScale({0.5f, 1, 1}); }},
+        {"mid turned through world rotation", [&] { mid.SetRotation(math::FromEuler({0, 0, 20})); }},
+        {"moved under another parent", [&] { leaf.SetParent(&other, false); }},
+        {"made a root keeping its pose", [&] { leaf.SetParent(nullptr); }},
+        {"under mid again", [&] { leaf.SetParent(&mid, false); }},
+    };
+    for (const auto& [what, act] : steps) {
+        (void)leaf.rotation();  // read first, so a stale remembered value would show
+        act();
+        expectComposed(what);
+    }
 }
 
 }  // namespace
