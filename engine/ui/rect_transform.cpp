@@ -90,14 +90,13 @@ void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(E
     // Objects are visited only below active ones, so an object's own flag says whether it is on.
     std::function<void(Entity&, const Rect&)> lay = [&](Entity& e, const Rect& parent) {
         if (!e.activeSelf()) return;
-        Rect own = parent;  // an object without a rect passes its parent's rect down
-        if (Canvas* c = RootCanvasOn(e)) {
-            own = c->CanvasRect();
-        } else if (auto* rt = e.Get<RectTransform>()) {
-            rt->ApplyLayout(parent);
-            own = rt->RectIn(parent);
-        }
+        Canvas* canvas = RootCanvasOn(e);
+        RectTransform* rt = canvas ? nullptr : e.Get<RectTransform>();
+        if (rt) rt->ApplyLayout(parent);
         visit(e);
+        // After the visit, which may have resized this rect; one without a rect passes its
+        // parent's rect down.
+        const Rect own = canvas ? canvas->CanvasRect() : rt ? rt->RectIn(parent) : parent;
         // Copy: a layout or a visit may reparent children.
         const std::vector<Transform*> children = e.transform().children();
         for (Transform* child : children) lay(child->entity(), own);
