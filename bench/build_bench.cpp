@@ -30,7 +30,8 @@ using namespace ridge;
 using Clock = std::chrono::steady_clock;
 
 void AddRoots(World& world, int n) {
-    for (int i = 0; i < n; ++i) world.CreateEntity("root");
+    for (int i = 0; i < n; ++i)
+        world.CreateEntity("root");
 }
 
 void BM_TeardownRoots(benchmark::State& state) {
@@ -43,7 +44,11 @@ void BM_TeardownRoots(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(BM_TeardownRoots)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownRoots)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DestroyRoots(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -51,7 +56,8 @@ void BM_DestroyRoots(benchmark::State& state) {
         World world;
         AddRoots(world, n);
         const auto start = Clock::now();
-        for (Transform* root : std::vector<Transform*>(world.Roots())) world.Destroy(root->entity());
+        for (Transform* root : std::vector<Transform*>(world.Roots()))
+            world.Destroy(root->entity());
         world.Frame(1.0 / 60);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (world.EntityCount() != 0) state.SkipWithError("roots were left behind");

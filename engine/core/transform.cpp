@@ -56,8 +56,8 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::RefreshWorld() const {
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) *
-                       glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;  // brings the parent's values up to date
         worldRotation_ = parent_->worldRotation_ * localRotation_;

@@ -479,7 +479,8 @@ std::vector<Entity*> World::Tagged(std::string_view tag, bool firstOnly) const {
     const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (firstOnly) return {std::min_element(keyed.begin(), keyed.end(), before)->second};
     std::sort(keyed.begin(), keyed.end(), before);
-    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        out[i] = keyed[i].second;
     return out;
 }
 

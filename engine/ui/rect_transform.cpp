@@ -99,7 +99,8 @@ void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(E
         const Rect own = canvas ? canvas->CanvasRect() : rt ? rt->RectIn(parent) : parent;
         // Copy: a layout or a visit may reparent children.
         const std::vector<Transform*> children = e.transform().children();
-        for (Transform* child : children) lay(child->entity(), own);
+        for (Transform* child : children)
+            lay(child->entity(), own);
     };
     if (root.activeInHierarchy()) lay(root, parentRect);
 }

@@ -28,7 +28,7 @@ class Lamp final : public Component {};
 
 struct Case {
     const char* what;
-    std::vector<std::string> has;  // classes on the object, in order
+    std::vector<std::string> has;                     // classes on the object, in order
     std::string body, walker, runner, swimmer, lamp;  // class Get<X> finds, "" for none
     std::size_t bodies;                               // GetAll<Body>().size()
 };
@@ -57,8 +57,14 @@ TEST(ComponentLookup, KindTestsIncludeSubclassesWhateverWasAskedBefore) {
         {"a walker", {"Walker"}, "Walker", "Walker", "", "", "", 1},
         {"a swimmer", {"Swimmer"}, "Swimmer", "", "", "Swimmer", "", 1},
         {"a runner behind a lamp", {"Lamp", "Runner"}, "Runner", "Runner", "Runner", "", "Lamp", 1},
-        {"the first match wins", {"Swimmer", "Runner"}, "Swimmer", "Runner", "Runner", "Swimmer",
-         "", 2},
+        {"the first match wins",
+         {"Swimmer", "Runner"},
+         "Swimmer",
+         "Runner",
+         "Runner",
+         "Swimmer",
+         "",
+         2},
         {"a plain body", {"Body", "Lamp"}, "Body", "", "", "", "Lamp", 1},
         {"nothing of the family", {"Lamp"}, "", "", "", "", "Lamp", 0},
     };
@@ -66,7 +72,8 @@ TEST(ComponentLookup, KindTestsIncludeSubclassesWhateverWasAskedBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Entity& e = world.CreateEntity(c.what);
-        for (const std::string& cls : c.has) AddNamed(e, cls);
+        for (const std::string& cls : c.has)
+            AddNamed(e, cls);
         EXPECT_EQ(ClassOf(e.Get<Body>()), c.body);
         EXPECT_EQ(ClassOf(e.Get<Walker>()), c.walker);
         EXPECT_EQ(ClassOf(e.Get<Runner>()), c.runner);

@@ -16,13 +16,15 @@ namespace {
 
 std::vector<std::string> Names(const std::vector<Entity*>& found) {
     std::vector<std::string> out;
-    for (const Entity* e : found) out.push_back(e->name);
+    for (const Entity* e : found)
+        out.push_back(e->name);
     return out;
 }
 
 std::vector<std::string> RootNames(const World& world) {
     std::vector<std::string> out;
-    for (const Transform* t : world.Roots()) out.push_back(t->entity().name);
+    for (const Transform* t : world.Roots())
+        out.push_back(t->entity().name);
     return out;
 }
 
@@ -35,7 +37,8 @@ TEST(TagFinds, FollowEveryChangeAndKeepSceneOrder) {
     Entity& d = world.CreateEntity("d", &c.transform());
     Entity& e = world.CreateEntity("e");
     Entity& f = world.CreateEntity("f");
-    for (Entity* x : {&f, &d, &b, &e, &a}) x->tag = "Enemy";  // tagged out of scene order
+    for (Entity* x : {&f, &d, &b, &e, &a})
+        x->tag = "Enemy";  // tagged out of scene order
 
     struct Step {
         const char* what;
@@ -57,15 +60,21 @@ TEST(TagFinds, FollowEveryChangeAndKeepSceneOrder) {
          {"b", "c", "e"}},
         {"a parent switched off", [&] { c.SetActive(false); }, {"a", "f"}, {"b", "e"}},
         {"switched on again", [&] { c.SetActive(true); }, {"a", "d", "f"}, {"b", "c", "e"}},
-        {"moved before its sibling", [&] { c.transform().SetSiblingIndex(0); },
-         {"a", "d", "f"}, {"c", "b", "e"}},
-        {"a root moved to the front", [&] { f.transform().SetSiblingIndex(0); },
-         {"f", "a", "d"}, {"c", "b", "e"}},
+        {"moved before its sibling",
+         [&] { c.transform().SetSiblingIndex(0); },
+         {"a", "d", "f"},
+         {"c", "b", "e"}},
+        {"a root moved to the front",
+         [&] { f.transform().SetSiblingIndex(0); },
+         {"f", "a", "d"},
+         {"c", "b", "e"}},
         {"a spawned copy of a subtree",
          [&] { spawned = &world.Spawn(c); },
          {"f", "a", "d", "d"},
          {"c", "b", "e", "c"}},
-        {"the copy retagged", [&] { spawned->tag = "Enemy"; }, {"f", "a", "d", "c", "d"},
+        {"the copy retagged",
+         [&] { spawned->tag = "Enemy"; },
+         {"f", "a", "d", "c", "d"},
          {"c", "b", "e"}},
         {"destroyed (at the end of the frame)",
          [&] {
@@ -107,7 +116,8 @@ TEST(TagFinds, TagReadsAndCopiesLikeText) {
 TEST(RootOrder, SurvivesRemovalsAndMoves) {
     World world;
     std::vector<Entity*> r;
-    for (const char* n : {"r0", "r1", "r2", "r3", "r4", "r5"}) r.push_back(&world.CreateEntity(n));
+    for (const char* n : {"r0", "r1", "r2", "r3", "r4", "r5"})
+        r.push_back(&world.CreateEntity(n));
     world.Destroy(*r[1]);
     world.Destroy(*r[3]);
     world.Frame(1.0 / 60);
@@ -155,7 +165,6 @@ TEST(RootOrder, TeardownDestroysRootsInOrderParentsFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b1", "b2", "d"}));
 }
 
-
 TEST(WorldValues, FollowEveryChangeAboveOnceRead) {
     World world;
     Transform& top = world.CreateEntity("top").transform();
@@ -184,9 +193,18 @@ TEST(WorldValues, FollowEveryChangeAboveOnceRead) {
     };
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"as built", [] {}},
-        {"top turned", [&] { top.SetLocalEulerAngles({0, 90, 0}); }},
-        {"top scaled", [&] { top.SetLocalScale({0.5f, 1, 1}); }},
-        {"mid turned through world rotation", [&] { mid.SetRotation(math::FromEuler({0, 0, 20})); }},
+        {"top turned",
+         [&] {
+             top.SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scaled",
+         [&] {
+             top.SetLocalScale({0.5f, 1, 1});
+         }},
+        {"mid turned through world rotation",
+         [&] {
+             mid.SetRotation(math::FromEuler({0, 0, 20}));
+         }},
         {"moved under another parent", [&] { leaf.SetParent(&other, false); }},
         {"made a root keeping its pose", [&] { leaf.SetParent(nullptr); }},
         {"under mid again", [&] { leaf.SetParent(&mid, false); }},

@@ -132,10 +132,16 @@ TEST(DynamicMesh, ValidityFollowsEveryChange) {
     };
     const Step steps[] = {
         {"built", [] {}, true},
-        {"vertices cut below the indices", [&] { m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}); },
+        {"vertices cut below the indices",
+         [&] {
+             m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+         },
          false},
         {"asked again unchanged", [] {}, false},
-        {"vertices back", [&] { m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}); },
+        {"vertices back",
+         [&] {
+             m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+         },
          true},
         {"assigned from a broken mesh",
          [&] {

@@ -119,7 +119,6 @@ TEST_F(LayoutTest, RotatedAndScaledRectsAreHitWhereTheyAreDrawn) {
     EXPECT_NEAR(b.height, 100, 1e-3);
 }
 
-
 // The frame's layout alone (no query that lays out again) must follow every kind of change,
 // however long nothing changed before it.
 TEST_F(LayoutTest, EachFrameFollowsWhatChangedAndOnlyThat) {
@@ -140,12 +139,36 @@ TEST_F(LayoutTest, EachFrameFollowsWhatChangedAndOnlyThat) {
     const Step steps[] = {
         {"first layout", [] {}, {770, 570}},
         {"nothing changed", [] {}, {770, 570}},
-        {"own position", [&] { badge.anchoredPosition = {-30, -10}; }, {750, 570}},
-        {"own anchors", [&] { badge.anchorMin = badge.anchorMax = {0, 0}; }, {-10, 10}},
-        {"own pivot is not a move", [&] { badge.pivot = {0, 0}; }, {-10, 10}},
-        {"parent margin", [&] { panel.sizeDelta = {-100, -100}; }, {20, 40}},
-        {"parent anchors", [&] { panel.anchorMin = {0.5f, 0}; }, {420, 40}},
-        {"screen resize", [&] { ui->SetScreenSize({1000, 600}); }, {520, 40}},
+        {"own position",
+         [&] {
+             badge.anchoredPosition = {-30, -10};
+         },
+         {750, 570}},
+        {"own anchors",
+         [&] {
+             badge.anchorMin = badge.anchorMax = {0, 0};
+         },
+         {-10, 10}},
+        {"own pivot is not a move",
+         [&] {
+             badge.pivot = {0, 0};
+         },
+         {-10, 10}},
+        {"parent margin",
+         [&] {
+             panel.sizeDelta = {-100, -100};
+         },
+         {20, 40}},
+        {"parent anchors",
+         [&] {
+             panel.anchorMin = {0.5f, 0};
+         },
+         {420, 40}},
+        {"screen resize",
+         [&] {
+             ui->SetScreenSize({1000, 600});
+         },
+         {520, 40}},
         {"canvas scale",
          [&] {
              scaler.scaleFactor = 2;
@@ -167,10 +190,15 @@ TEST_F(LayoutTest, EachFrameFollowsWhatChangedAndOnlyThat) {
              badgeEntity.SetActive(true);
          },
          {370, 290}},
-        {"moved by a tween and kept there", [&] { badgeEntity.transform().SetPosition({100, 100, 0}); },
+        {"moved by a tween and kept there",
+         [&] {
+             badgeEntity.transform().SetPosition({100, 100, 0});
+         },
          {100, 100}},
         {"the parent moved by a tween carries it",
-         [&] { other.transform().SetPosition({50, 0, 0}); },
+         [&] {
+             other.transform().SetPosition({50, 0, 0});
+         },
          {150, 100}},
     };
     for (const Step& s : steps) {
