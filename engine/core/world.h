@@ -96,7 +96,8 @@ public:
     Entity* FindWithTag(std::string_view tag) const;
     /// Every active object with that tag, in scene order.
     std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
-    /// Root transforms in scene order.
+    /// Root transforms in scene order. Copy the list before destroying or reparenting roots
+    /// while walking it.
     const std::vector<Transform*>& Roots() const {
         if (rootHoles_ > 0) CompactRoots();
         return roots_;
