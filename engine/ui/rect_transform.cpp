@@ -86,23 +86,29 @@ void RectTransform::ApplyLayout(const Rect& p) {
     laidOutFrom_ = Inputs(p);
 }
 
+namespace {
+
+// Objects are reached only below active ones, so an object's own flag says whether it is on.
+void LayOut(Entity& e, const Rect& parent, const std::function<void(Entity&)>& visit) {
+    if (!e.activeSelf()) return;
+    Canvas* canvas = RootCanvasOn(e);
+    RectTransform* rt = canvas ? nullptr : e.Get<RectTransform>();
+    if (rt) rt->ApplyLayout(parent);
+    visit(e);
+    // After the visit, which may have resized this rect; one without a rect passes its
+    // parent's rect down.
+    const Rect own = canvas ? canvas->CanvasRect() : rt ? rt->RectIn(parent) : parent;
+    // Neither a layout nor a visit reparents objects; the list is read afresh at every step all
+    // the same, so a change could never read past its end.
+    const std::vector<Transform*>& children = e.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        LayOut(children[i]->entity(), own, visit);
+}
+
+}  // namespace
+
 void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(Entity&)>& visit) {
-    // Objects are visited only below active ones, so an object's own flag says whether it is on.
-    std::function<void(Entity&, const Rect&)> lay = [&](Entity& e, const Rect& parent) {
-        if (!e.activeSelf()) return;
-        Canvas* canvas = RootCanvasOn(e);
-        RectTransform* rt = canvas ? nullptr : e.Get<RectTransform>();
-        if (rt) rt->ApplyLayout(parent);
-        visit(e);
-        // After the visit, which may have resized this rect; one without a rect passes its
-        // parent's rect down.
-        const Rect own = canvas ? canvas->CanvasRect() : rt ? rt->RectIn(parent) : parent;
-        // Copy: a layout or a visit may reparent children.
-        const std::vector<Transform*> children = e.transform().children();
-        for (Transform* child : children)
-            lay(child->entity(), own);
-    };
-    if (root.activeInHierarchy()) lay(root, parentRect);
+    if (root.activeInHierarchy()) LayOut(root, parentRect, visit);
 }
 
 Corners RectTransform::WorldCorners() {
