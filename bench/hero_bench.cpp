@@ -1,9 +1,12 @@
 // Cost of one frame of the first level (1_Home, about a hundred objects) with the modular hero
-// running: the whole engine as the game installs it, headless, frames of 1/60 s.
+// running: the whole engine and every game component type as the game installs them, headless,
+// frames of 1/60 s. The level must load without a single problem, or the figures would describe
+// a smaller level than the one the player gets.
 //
 // BM_HomeFrameHeroRunning holds W (the hero jogs along the lane) and puts the hero back at the
 // start, outside the timing, before it reaches the ramp; BM_HomeFrameHeroStanding is the same
 // level with the hero idle, so the difference is what running costs.
+#include "app/game_types.h"
 #include "engine/core/paths.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -12,8 +15,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
-#include "game/flow/flow_types.h"
-#include "game/hero_modular/hero_modular_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +37,13 @@ struct Level {
         paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
         Prefs::OpenInMemory();
         RegisterEngineTypes();
-        RegisterFlowTypes();
-        RegisterHeroModularTypes();
+        app::RegisterGameTypes();
         InstallEngine(*world, {.headless = true});
         auto op = world->System<SceneManager>()->LoadSceneNow("1_Home");
         if (op->failed()) throw std::runtime_error("1_Home did not load: " + op->error());
+        if (!op->problems().empty())
+            throw std::runtime_error("1_Home loads with problems, first: " +
+                                     op->problems().items().front().ToString());
         hero = world->FindWithTag("Player");
         if (!hero) throw std::runtime_error("1_Home has no hero");
         world->Frames(30, kFrame);  // start, land, settle

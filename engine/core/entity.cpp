@@ -3,10 +3,23 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <ostream>
+
 namespace ridge {
 
 Entity::Entity(World& world, std::string entityName, SceneHandle scene)
     : name(std::move(entityName)), world_(&world), scene_(scene) {}
+
+EntityTag& EntityTag::operator=(std::string_view value) {
+    if (value_ == value) return *this;
+    World& world = owner_->world();
+    world.TagIndexRemove(*owner_);
+    value_.assign(value);
+    world.TagIndexAdd(*owner_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const EntityTag& tag) { return out << tag.str(); }
 
 Entity::~Entity() {
     // Components go in reverse order of addition; the transform last.

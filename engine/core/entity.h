@@ -5,6 +5,9 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
+#include <fmt/core.h>
+
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +16,30 @@
 namespace ridge {
 
 class World;
+class Entity;
+
+/// An object's tag. It reads like a string and is assigned like one; assigning it keeps the
+/// world's tag index (behind FindWithTag and FindAllWithTag) current.
+class EntityTag {
+public:
+    explicit EntityTag(Entity& owner) : owner_(&owner) {}
+    EntityTag(const EntityTag&) = delete;
+    EntityTag& operator=(std::string_view value);
+    /// Takes the other object's tag text (the owner stays).
+    EntityTag& operator=(const EntityTag& other) { return *this = std::string_view(other.value_); }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    operator std::string_view() const { return value_; }
+    bool empty() const { return value_.empty(); }
+    const char* c_str() const { return value_.c_str(); }
+    friend bool operator==(const EntityTag& a, std::string_view b) { return a.value_ == b; }
+    friend std::ostream& operator<<(std::ostream& out, const EntityTag& tag);
+
+private:
+    Entity* owner_;
+    std::string value_;
+};
 
 /// Identifies the scene an entity belongs to (0: created by code outside any scene load).
 using SceneHandle = std::uint32_t;
@@ -26,7 +53,7 @@ public:
     /// The object's name (need not be unique).
     std::string name;
     /// The object's tag (one per object; empty = untagged).
-    std::string tag;
+    EntityTag tag{*this};
 
     /// Layer 0..31 for collision and culling masks.
     int layer() const { return layer_; }
@@ -77,8 +104,18 @@ private:
     bool destroying_ = false;
     SceneHandle scene_ = 0;
     std::size_t worldIndex_ = 0;  // position in World::entities_
+    std::size_t tagSlot_ = 0;     // position in the world's index entry for its tag
 };
 
 }  // namespace ridge
+
+/// Tags print as their text (with fmt/format.h, as Log does).
+template <>
+struct fmt::formatter<ridge::EntityTag> : fmt::formatter<std::string_view> {
+    template <typename Context>
+    auto format(const ridge::EntityTag& tag, Context& ctx) const {
+        return fmt::formatter<std::string_view>::format(std::string_view(tag.str()), ctx);
+    }
+};
 
 #include "engine/core/entity_inl.h"

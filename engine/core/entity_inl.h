@@ -5,10 +5,27 @@
 
 namespace ridge {
 
+namespace detail {
+
+/// `c` as a T when it is one (subclasses included), else nullptr. Component classes are
+/// matched by their registry description, which remembers each answer; other types (interfaces
+/// a component may implement) fall back to a dynamic cast.
+template <typename T>
+T* AsKind(Component& c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (const ComponentType* own = c.Type())
+            return own->IsKindOf(TypeRegistry::Of<T>(), c) ? static_cast<T*>(&c) : nullptr;
+    }
+    return dynamic_cast<T*>(&c);
+}
+
+}  // namespace detail
+
 template <typename T>
 T* Entity::Get() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        if (!c->destroying_)
+            if (T* t = detail::AsKind<T>(*c)) return t;
     return nullptr;
 }
 
@@ -16,7 +33,8 @@ template <typename T>
 std::vector<T*> Entity::GetAll() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        if (!c->destroying_)
+            if (T* t = detail::AsKind<T>(*c)) out.push_back(t);
     return out;
 }
 

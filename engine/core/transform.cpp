@@ -55,13 +55,23 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+void Transform::RefreshWorld() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;  // brings the parent's values up to date
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
+    dirty_ = false;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) RefreshWorld();
     return world_;
 }
 
@@ -70,11 +80,13 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (dirty_) RefreshWorld();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (dirty_) RefreshWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -147,7 +159,10 @@ void Transform::LookAt(Vec3 point, Vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (parent_) {
-        std::erase(parent_->children_, this);
+        // From the back: the children removed most often are the latest added.
+        auto& siblings = parent_->children_;
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
         parent_ = nullptr;
     } else {
         entity().world().RootRemove(*this);

@@ -104,7 +104,12 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::int32_t rootSlot_ = -1;  // position in the world's root list while a root
+    // World values, worked out together when first asked for after a change here or above.
+    void RefreshWorld() const;
     mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace ridge {
@@ -24,13 +25,18 @@ World::World() : scheduler_(*this), previous_(CurrentWorld()) { CurrentWorld() =
 
 World::~World() {
     // Tear down as a scene unload would: every created component gets OnDisable and OnDestroy.
-    std::vector<Transform*> roots = roots_;
+    std::vector<Transform*> roots = Roots();
     for (Transform* r : roots) DestroyNow(r->entity());
     systems_.clear();
     if (CurrentWorld() == this) CurrentWorld() = previous_;
 }
 
 World* World::Current() { return CurrentWorld(); }
+
+std::size_t World::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -394,6 +400,7 @@ void World::DestroyNow(Entity& entity) {
     root->transform().DetachFromParent();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         Entity* e = *it;
+        TagIndexRemove(*e);
         e->transform().children_.clear();
         e->transform().parent_ = nullptr;
         const std::size_t idx = e->worldIndex_;
@@ -428,30 +435,74 @@ Entity* FindFirst(const std::vector<Transform*>& level, const Pred& pred) {
     return nullptr;
 }
 
-template <typename Pred>
-void FindEvery(const std::vector<Transform*>& level, const Pred& pred, std::vector<Entity*>& out) {
-    for (Transform* t : level) {
-        Entity& e = t->entity();
-        if (!e.activeSelf()) continue;
-        if (pred(e)) out.push_back(&e);
-        FindEvery(t->children(), pred, out);
-    }
-}
 }  // namespace
 
 Entity* World::Find(std::string_view name) const {
-    return FindFirst(roots_, [&](const Entity& e) { return e.name == name; });
+    return FindFirst(Roots(), [&](const Entity& e) { return e.name == name; });
 }
 
 Entity* World::FindWithTag(std::string_view tag) const {
-    if (tag.empty()) return nullptr;
-    return FindFirst(roots_, [&](const Entity& e) { return e.tag == tag; });
+    const std::vector<Entity*> found = Tagged(tag, true);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<Entity*> World::FindAllWithTag(std::string_view tag) const {
+    return Tagged(tag, false);
+}
+
+std::vector<Entity*> World::Tagged(std::string_view tag, bool firstOnly) const {
     std::vector<Entity*> out;
-    if (!tag.empty()) FindEvery(roots_, [&](const Entity& e) { return e.tag == tag; }, out);
+    if (tag.empty()) return out;
+    const auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return out;
+    for (Entity* e : it->second)
+        if (e->activeInHierarchy()) out.push_back(e);
+    if (out.size() < 2) return out;
+
+    // Scene order: the sibling index at every level from the root down, compared in turn.
+    std::vector<std::pair<std::vector<std::uint32_t>, Entity*>> keyed;
+    keyed.reserve(out.size());
+    for (Entity* e : out) {
+        std::vector<std::uint32_t> path;
+        for (const Transform* t = &e->transform(); t; t = t->parent_) {
+            if (const Transform* p = t->parent_) {
+                const auto& siblings = p->children_;
+                path.push_back(static_cast<std::uint32_t>(
+                    std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+            } else {
+                path.push_back(static_cast<std::uint32_t>(t->rootSlot_));
+            }
+        }
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), e);
+    }
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (firstOnly) return {std::min_element(keyed.begin(), keyed.end(), before)->second};
+    std::sort(keyed.begin(), keyed.end(), before);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        out[i] = keyed[i].second;
     return out;
+}
+
+void World::TagIndexAdd(Entity& e) {
+    if (e.tag.empty()) return;
+    auto it = tagIndex_.find(std::string_view(e.tag));
+    if (it == tagIndex_.end()) it = tagIndex_.emplace(e.tag.str(), std::vector<Entity*>{}).first;
+    e.tagSlot_ = it->second.size();
+    it->second.push_back(&e);
+}
+
+void World::TagIndexRemove(Entity& e) {
+    if (e.tag.empty()) return;
+    const auto it = tagIndex_.find(std::string_view(e.tag));
+    if (it == tagIndex_.end()) return;
+    std::vector<Entity*>& members = it->second;
+    const std::size_t slot = e.tagSlot_;
+    if (slot >= members.size() || members[slot] != &e) return;
+    members[slot] = members.back();
+    members[slot]->tagSlot_ = slot;
+    members.pop_back();
+    if (members.empty()) tagIndex_.erase(it);
 }
 
 void World::ForEachEntity(const std::function<void(Entity&)>& fn) const {
@@ -459,7 +510,7 @@ void World::ForEachEntity(const std::function<void(Entity&)>& fn) const {
         fn(t->entity());
         for (Transform* c : t->children()) walk(c);
     };
-    std::vector<Transform*> roots = roots_;
+    std::vector<Transform*> roots = Roots();
     for (Transform* r : roots) walk(r);
 }
 
@@ -472,12 +523,34 @@ void World::MoveToScene(Entity& root, SceneHandle scene) {
 }
 
 void World::RootAdd(Transform& t, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= roots_.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= roots_.size() - rootHoles_) {
+        t.rootSlot_ = static_cast<std::int32_t>(roots_.size());
         roots_.push_back(&t);
-    else
-        roots_.insert(roots_.begin() + index, &t);
+        return;
+    }
+    CompactRoots();
+    roots_.insert(roots_.begin() + index, &t);
+    for (std::size_t i = static_cast<std::size_t>(index); i < roots_.size(); ++i)
+        roots_[i]->rootSlot_ = static_cast<std::int32_t>(i);
 }
 
-void World::RootRemove(Transform& t) { std::erase(roots_, &t); }
+void World::RootRemove(Transform& t) {
+    const auto slot = static_cast<std::size_t>(t.rootSlot_);
+    if (t.rootSlot_ < 0 || slot >= roots_.size() || roots_[slot] != &t) return;  // not a root
+    roots_[slot] = nullptr;
+    t.rootSlot_ = -1;
+    ++rootHoles_;
+}
+
+void World::CompactRoots() const {
+    std::size_t out = 0;
+    for (Transform* t : roots_) {
+        if (!t) continue;
+        t->rootSlot_ = static_cast<std::int32_t>(out);
+        roots_[out++] = t;
+    }
+    roots_.resize(out);
+    rootHoles_ = 0;
+}
 
 }  // namespace ridge

@@ -97,8 +97,12 @@ public:
     Entity* FindWithTag(std::string_view tag) const;
     /// Every active object with that tag, in scene order.
     std::vector<Entity*> FindAllWithTag(std::string_view tag) const;
-    /// Root transforms in scene order.
-    const std::vector<Transform*>& Roots() const { return roots_; }
+    /// Root transforms in scene order. Copy the list before destroying or reparenting roots
+    /// while walking it.
+    const std::vector<Transform*>& Roots() const {
+        if (rootHoles_ > 0) CompactRoots();
+        return roots_;
+    }
     /// Every live entity (any order).
     std::size_t EntityCount() const { return entities_.size(); }
     /// Calls `fn` for every entity in scene order (depth first), active or not.
@@ -133,15 +137,17 @@ public:
     S& AddSystem(Args&&... args) {
         auto owned = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *owned;
-        systemIndex_[typeid(S)] = owned.get();
+        const std::size_t slot = SystemSlot<S>();
+        if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
+        systemBySlot_[slot] = owned.get();
         systems_.push_back(std::move(owned));
         return ref;
     }
     /// The system of type S, or nullptr.
     template <typename S>
     S* System() const {
-        auto it = systemIndex_.find(typeid(S));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const std::size_t slot = SystemSlot<S>();
+        return slot < systemBySlot_.size() ? static_cast<S*>(systemBySlot_[slot]) : nullptr;
     }
 
     // ---- guarded calls ----
@@ -168,6 +174,7 @@ public:
 
 private:
     friend class Entity;
+    friend class EntityTag;
     friend class Transform;
     friend class Behaviour;
 
@@ -194,9 +201,25 @@ private:
     void EndOfFrame();
     void RootAdd(Transform& t, int index = -1);
     void RootRemove(Transform& t);
+    void TagIndexAdd(Entity& e);
+    void TagIndexRemove(Entity& e);
+    /// Active objects with `tag` in scene order (only the first when `firstOnly`).
+    std::vector<Entity*> Tagged(std::string_view tag, bool firstOnly) const;
 
     std::vector<std::unique_ptr<Entity>> entities_;
-    std::vector<Transform*> roots_;
+    // Removing a root leaves a hole (removal costs the same however many roots there are);
+    // the holes are closed, keeping the order, before the list is next read.
+    void CompactRoots() const;
+    mutable std::vector<Transform*> roots_;
+    mutable std::size_t rootHoles_ = 0;
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // Every object with a non-empty tag, by tag, in no particular order (see Entity::tagSlot_).
+    std::unordered_map<std::string, std::vector<Entity*>, TagHash, std::equal_to<>> tagIndex_;
     HookList lists_[kListCount];
     std::vector<Ref<Component>> startQueue_;
     int batchDepth_ = 0;
@@ -205,7 +228,14 @@ private:
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::set<std::pair<std::uint64_t, std::string>> reported_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    /// A small number per system class, the same in every world (given on first use).
+    static std::size_t NextSystemSlot();
+    template <typename S>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+    std::vector<WorldSystem*> systemBySlot_;  // by SystemSlot<S>(); null where none
     TimeState time_;
     Scheduler scheduler_;
     World* previous_ = nullptr;

@@ -66,6 +66,13 @@ bool ComponentType::HasMethodNamed(std::string_view methodName) const {
     return false;
 }
 
+bool ComponentType::LearnKindOf(const ComponentType& kind, const Component& c) const {
+    const bool yes = kind.isKind ? kind.isKind(c) : false;
+    if (kindOf_.size() <= kind.index) kindOf_.resize(kind.index + 1, 0);
+    kindOf_[kind.index] = yes ? kKindYes : kKindNo;
+    return yes;
+}
+
 ComponentType& TypeRegistry::Slot(std::type_index type, bool& fresh) {
     auto& t = Table();
     auto& slot = t.byType[type];
@@ -73,6 +80,7 @@ ComponentType& TypeRegistry::Slot(std::type_index type, bool& fresh) {
     if (fresh) {
         slot = std::make_unique<ComponentType>();
         slot->type = type;
+        slot->index = static_cast<std::uint32_t>(t.byType.size() - 1);
     }
     return *slot;
 }

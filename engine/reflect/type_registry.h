@@ -94,12 +94,30 @@ struct ComponentType {
     /// Caps on what a scene load may make of this class (see LoadLimit).
     std::vector<const LoadLimit*> loadLimits;
     bool registered = false;
+    /// Dense number of this description (0, 1, 2 ... in order of first use): the type identity
+    /// component lookups key by.
+    std::uint32_t index = 0;
+
+    /// True when `c`, a component whose exact class this description is, is of class `kind` or
+    /// a subclass of it. The answer is worked out once per pair of classes.
+    bool IsKindOf(const ComponentType& kind, const Component& c) const {
+        if (this == &kind) return true;
+        if (kind.index < kindOf_.size())
+            if (const std::uint8_t known = kindOf_[kind.index]) return known == kKindYes;
+        return LearnKindOf(kind, c);
+    }
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     /// The method with this name taking this argument kind, or nullptr.
     const MethodInfo* FindMethod(std::string_view methodName, ArgKind arg) const;
     /// True when some method has this name, whatever its argument.
     bool HasMethodNamed(std::string_view methodName) const;
+
+private:
+    static constexpr std::uint8_t kKindNo = 1, kKindYes = 2;
+    bool LearnKindOf(const ComponentType& kind, const Component& c) const;
+    // Per other description (by index): 0 not asked yet, kKindNo, kKindYes.
+    mutable std::vector<std::uint8_t> kindOf_;
 };
 
 /// Builder handed to `T::Reflect`.

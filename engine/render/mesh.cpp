@@ -109,10 +109,13 @@ void Mesh::Clear() {
 }
 
 bool Mesh::IsValid() const {
-    if (triangles_.size() % 3 != 0) return false;
-    for (std::uint32_t i : triangles_)
-        if (i >= vertices_.size()) return false;
-    return true;
+    if (checkedVersion_ == version_) return valid_;
+    bool valid = triangles_.size() % 3 == 0;
+    for (std::size_t k = 0; valid && k < triangles_.size(); ++k)
+        valid = triangles_[k] < vertices_.size();
+    valid_ = valid;
+    checkedVersion_ = version_;
+    return valid;
 }
 
 void Mesh::RecalculateNormals() {

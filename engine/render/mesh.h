@@ -52,7 +52,7 @@ public:
 
     /// Number of triangles.
     std::size_t TriangleCount() const { return triangles_.size() / 3; }
-    /// True when every triangle index is inside the vertices.
+    /// True when every triangle index is inside the vertices (checked once per version).
     bool IsValid() const;
     /// Process-unique id (backends key their uploads by it).
     std::uint64_t id() const { return id_; }
@@ -71,6 +71,9 @@ private:
     RenderBounds bounds_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
+    // IsValid's answer for the version it was worked out for (0: not yet).
+    mutable std::uint64_t checkedVersion_ = 0;
+    mutable bool valid_ = false;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -12,7 +12,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <unordered_set>
 
 namespace ridge {
 namespace {
@@ -154,12 +153,15 @@ void RenderSystem::OnRender() {
     Compact(lights_);
     Compact(cameras_);
 
+    // A backend that draws nothing is handed no lights and no items, only the views: culling
+    // still runs, so visibility and every other query answer as they would with a window.
+    const bool draws = backend_->Draws();
     FrameScene scene;
     scene.ambient = ambientColor;
     scene.lines = std::move(lines_);
     lines_.clear();
 
-    for (Light* l : Lights()) {
+    for (Light* l : draws ? Lights() : std::vector<Light*>()) {
         LightItem li;
         li.type = l->type;
         li.position = l->transform().position();
@@ -181,7 +183,10 @@ void RenderSystem::OnRender() {
     std::vector<Drawn> drawn;
     for (Renderer* r : Renderers()) {
         const auto first = static_cast<std::uint32_t>(scene.items.size());
-        world().Invoke(*r, "Submit", [&] { r->Submit(scene); });
+        if (draws)
+            world().Invoke(*r, "Submit", [&] { r->Submit(scene); });
+        else
+            r->sharedMaterial();  // made (and a missing texture reported) as when drawing
         const auto last = static_cast<std::uint32_t>(scene.items.size());
         const int layer = std::clamp(r->entity().layer(), 0, 31);
         drawn.push_back({r, r->bounds(), first, last, 1u << layer});
@@ -206,7 +211,7 @@ void RenderSystem::OnRender() {
         view.farClip = cam->UsedFar();
         view.orthographic = cam->orthographic;
         view.cullingMask = cam->cullingMask.bits;
-        view.post = postEffectsOf ? postEffectsOf(*cam) : CameraPostEffects(*cam);
+        if (draws) view.post = postEffectsOf ? postEffectsOf(*cam) : CameraPostEffects(*cam);
         const Frustum frustum(view.projection * view.view);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             const Drawn& d = drawn[i];
@@ -250,15 +255,15 @@ void RenderSystem::UpdateVisibility(const std::vector<Renderer*>& drawn,
                                     const std::vector<char>& seen) {
     // Work out every change first: the callbacks may change the object set.
     std::vector<Ref<Renderer>> nowVisible, becameVisible, becameHidden;
-    std::unordered_set<std::uint64_t> visibleIds;
+    ++renderCount_;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (!seen[i]) continue;
         nowVisible.emplace_back(drawn[i]);
-        visibleIds.insert(drawn[i]->Id().Packed());
+        drawn[i]->seenInRender_ = renderCount_;
         if (!drawn[i]->visible_) becameVisible.emplace_back(drawn[i]);
     }
     for (const Ref<Renderer>& r : wasVisible_)
-        if (Renderer* p = r.Get(); p && !visibleIds.count(p->Id().Packed()))
+        if (Renderer* p = r.Get(); p && p->seenInRender_ != renderCount_)
             becameHidden.emplace_back(p);
     wasVisible_ = std::move(nowVisible);
     visibleCount_ = static_cast<int>(wasVisible_.size());

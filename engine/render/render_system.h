@@ -103,6 +103,7 @@ private:
     std::vector<Ref<Renderer>> wasVisible_;
     std::vector<DebugLine> lines_;
     std::map<std::string, TexturePtr, std::less<>> textures_;
+    std::uint64_t renderCount_ = 0;  // render phases so far (marks what each one saw)
     int visibleCount_ = 0;
     double lastRenderMs_ = 0;
 };

@@ -74,6 +74,7 @@ private:
     MaterialPtr material_;
     bool ownsMaterial_ = false;
     bool visible_ = false;
+    std::uint64_t seenInRender_ = 0;  // the render system's count of the last phase that saw it
 };
 
 /// Which generated shape a MeshFilter holds.

@@ -59,8 +59,10 @@ void RigRenderer::Reflect(TypeInfo<RigRenderer>& t) {
 }
 
 RenderBounds RigRenderer::bounds() const {
-    const Skeleton* skel = Get<Skeleton>();
-    if (!skel || !skel->IsBound()) return RenderBounds(transform().position(), Vec3(0));
+    // Bound on first use here as well as in Submit: headless runs cull without submitting.
+    Skeleton* skel = Get<Skeleton>();
+    if (skel && !skel->IsBound()) skel->Bind();
+    if (!skel) return RenderBounds(transform().position(), Vec3(0));
     bool any = false;
     RenderBounds b;
     for (int i = 0; i < kHumanBoneCount; ++i) {

@@ -434,7 +434,9 @@ void SceneBuilder::ApplyObjectKeys(Entity& e, const ObjectKeys& keys, Scope& sco
                                    const std::string& path) {
     if (keys.tag.present()) {
         FieldReader reader(*this, scope, path, {}, "tag", keys.tag);
-        codecs::String()->Read(keys.tag.View(), &e.tag, reader);
+        std::string tag = e.tag;
+        codecs::String()->Read(keys.tag.View(), &tag, reader);
+        e.tag = tag;
     }
     if (keys.layer.present()) {
         FieldReader reader(*this, scope, path, {}, "layer", keys.layer);

@@ -42,7 +42,10 @@ bool Finite(Vec2 v) { return math::IsFinite(v.x) && math::IsFinite(v.y); }
 
 Rect RectTransform::rect() const {
     if (Canvas* c = RootCanvasOn(entity())) return c->CanvasRect();
-    const Rect parent = ParentRect();
+    return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
     const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
     const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
     return {-pivot.x * w, -pivot.y * h, w, h};
@@ -56,18 +59,18 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    const Rect p = ParentRect();
-    return {p.x + p.width * math::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
-            p.y + p.height * math::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
-}
-
 void RectTransform::ApplyLayout() {
     if (RootCanvasOn(entity())) return;  // placed by its canvas
+    ApplyLayout(ParentRect());
+}
+
+void RectTransform::ApplyLayout(const Rect& p) {
     const Vec3 lp = transform().localPosition();
-    const Vec2 reference = AnchorReference();
-    if (written_ && (lp.x != lastWritten_.x || lp.y != lastWritten_.y))
-        anchoredPosition = Vec2(lp.x, lp.y) - reference;
+    const bool moved = lp.x != lastWritten_.x || lp.y != lastWritten_.y;
+    if (written_ && !moved && laidOutFrom_ == Inputs(p)) return;
+    const Vec2 reference{p.x + p.width * math::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
+                         p.y + p.height * math::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
+    if (written_ && moved) anchoredPosition = Vec2(lp.x, lp.y) - reference;
     const Vec2 target = reference + anchoredPosition;
     if (!Finite(target)) {
         Log::Error(
@@ -80,6 +83,32 @@ void RectTransform::ApplyLayout() {
         transform().SetLocalPosition({target.x, target.y, lp.z});
     lastWritten_ = target;
     written_ = true;
+    laidOutFrom_ = Inputs(p);
+}
+
+namespace {
+
+// Objects are reached only below active ones, so an object's own flag says whether it is on.
+void LayOut(Entity& e, const Rect& parent, const std::function<void(Entity&)>& visit) {
+    if (!e.activeSelf()) return;
+    Canvas* canvas = RootCanvasOn(e);
+    RectTransform* rt = canvas ? nullptr : e.Get<RectTransform>();
+    if (rt) rt->ApplyLayout(parent);
+    visit(e);
+    // After the visit, which may have resized this rect; one without a rect passes its
+    // parent's rect down.
+    const Rect own = canvas ? canvas->CanvasRect() : rt ? rt->RectIn(parent) : parent;
+    // Neither a layout nor a visit reparents objects; the list is read afresh at every step all
+    // the same, so a change could never read past its end.
+    const std::vector<Transform*>& children = e.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        LayOut(children[i]->entity(), own, visit);
+}
+
+}  // namespace
+
+void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(Entity&)>& visit) {
+    if (root.activeInHierarchy()) LayOut(root, parentRect, visit);
 }
 
 Corners RectTransform::WorldCorners() {

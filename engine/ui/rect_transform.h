@@ -23,6 +23,7 @@
 #include "engine/reflect/type_registry.h"
 
 #include <array>
+#include <functional>
 
 namespace ridge {
 
@@ -79,11 +80,31 @@ public:
     /// Writes the layout into the Transform's local position, first taking over a position the
     /// Transform was moved to since the last layout. The UI system calls it every frame.
     void ApplyLayout();
+    /// Same, placed in `parentRect` (what ParentRect() gives). Does nothing when neither the
+    /// fields, the parent's rect nor the Transform's position changed since the last layout.
+    void ApplyLayout(const Rect& parentRect);
+    /// The own rect (as rect()) when the parent's rect is `parentRect`.
+    Rect RectIn(const Rect& parentRect) const;
 
 private:
-    Vec2 AnchorReference() const;
+    /// What the last layout was made from: when all of it is unchanged, so is the layout.
+    struct LayoutInputs {
+        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        Rect parent;
+        friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+    };
+    LayoutInputs Inputs(const Rect& parentRect) const {
+        return {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition, parentRect};
+    }
     bool written_ = false;
     Vec2 lastWritten_{0, 0};
+    LayoutInputs laidOutFrom_{};
 };
+
+/// Lays out `root` and its active descendants, parents before children, each in its parent's
+/// rect as worked out on the way down (so a deep tree costs one step per object). A root canvas
+/// is placed by its canvas; `root`'s parent's rect is `parentRect`. `visit` runs on every object
+/// after its own layout and before its children's.
+void LayOutTree(Entity& root, const Rect& parentRect, const std::function<void(Entity&)>& visit);
 
 }  // namespace ridge

@@ -95,8 +95,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 void UiSystem::Layout() {
     for (Canvas* canvas : Canvases()) {
         canvas->PlaceTransform();
-        Walk(canvas->entity(), [](Entity& e) {
-            if (auto* rt = e.Get<RectTransform>()) rt->ApplyLayout();
+        LayOutTree(canvas->entity(), canvas->CanvasRect(), [](Entity& e) {
             // A slider moves its fill and handle, which lie below it: do it before them.
             if (auto* s = e.Get<Slider>(); s && s->isActiveAndEnabled()) s->UpdateVisuals();
         });

@@ -120,6 +120,48 @@ TEST(DynamicMesh, RebuildsBumpTheVersionAndBadDataIsRefused) {
     EXPECT_TRUE(trail.IsValid());
 }
 
+TEST(DynamicMesh, ValidityFollowsEveryChange) {
+    // Validity is remembered per version: each step's answer must come from the mesh as it now is.
+    Mesh m;
+    m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    m.SetTriangles({0, 1, 2, 2, 1, 3});
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool valid;
+    };
+    const Step steps[] = {
+        {"built", [] {}, true},
+        {"vertices cut below the indices",
+         [&] {
+             m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+         },
+         false},
+        {"asked again unchanged", [] {}, false},
+        {"vertices back",
+         [&] {
+             m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+         },
+         true},
+        {"assigned from a broken mesh",
+         [&] {
+             Mesh broken;
+             broken.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+             broken.SetTriangles({0, 1, 3});
+             broken.SetVertices({{0, 0, 0}});
+             m = broken;
+         },
+         false},
+        {"cleared", [&] { m.Clear(); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(m.IsValid(), s.valid);
+        EXPECT_EQ(Mesh(m).IsValid(), s.valid);  // a copy answers for itself
+    }
+}
+
 TEST(TextureData, PixelsAreCheckedAndChangesUploadAgain) {
     auto t = Texture::Checker(8, 2, {1, 1, 1, 1}, {0, 0, 0, 1});
     EXPECT_EQ(t->GetPixel(0, 0), (Color{1, 1, 1, 1}));

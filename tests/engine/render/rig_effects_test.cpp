@@ -14,7 +14,8 @@
 namespace ridge {
 namespace {
 
-/// Keeps what it is given instead of drawing.
+/// Keeps what it is given instead of drawing (it stands in for a drawing backend, so it is
+/// handed every item and light).
 class RecordingBackend final : public RenderBackend {
 public:
     struct View {
@@ -26,7 +27,7 @@ public:
 
     RecordingBackend(std::vector<View>* v, FrameScene* s) : views(v), lastScene(s) {}
     std::string_view Name() const override { return "recording"; }
-    bool Draws() const override { return false; }
+    bool Draws() const override { return true; }
     void BeginFrame(Vec2) override { views->clear(); }
     void DrawView(const ViewDesc& view, const FrameScene& scene) override {
         views->push_back({view, scene.items.size()});

@@ -1,6 +1,8 @@
 // Anchors, pivots and canvas scaling: where rects land on screens of different sizes.
 #include "ui_fixture.h"
 
+#include <functional>
+
 namespace ridge {
 namespace {
 
@@ -115,6 +117,98 @@ TEST_F(LayoutTest, RotatedAndScaledRectsAreHitWhereTheyAreDrawn) {
     const Rect b = rt.ScreenBounds();
     EXPECT_NEAR(b.width, 20, 1e-3);
     EXPECT_NEAR(b.height, 100, 1e-3);
+}
+
+// The frame's layout alone (no query that lays out again) must follow every kind of change,
+// however long nothing changed before it.
+TEST_F(LayoutTest, EachFrameFollowsWhatChangedAndOnlyThat) {
+    Entity& canvas = MakeCanvas();
+    auto& scaler = canvas.Add<CanvasScaler>();
+    Entity& panelEntity = MakeStretched(canvas, "panel", 20);
+    auto& panel = *panelEntity.Get<RectTransform>();
+    Entity& holder = world.CreateEntity("holder", &panelEntity.transform());  // has no rect
+    Entity& badgeEntity = MakeRect(holder, "badge", {1, 1}, {1, 1}, {50, 50}, {-10, -10});
+    auto& badge = *badgeEntity.Get<RectTransform>();
+    Entity& other = MakeRect(canvas, "other", {0, 0}, {0, 0}, {300, 200}, {0, 0});
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Vec2 badge;  // expected world position of the badge's pivot (screen pixels)
+    };
+    const Step steps[] = {
+        {"first layout", [] {}, {770, 570}},
+        {"nothing changed", [] {}, {770, 570}},
+        {"own position",
+         [&] {
+             badge.anchoredPosition = {-30, -10};
+         },
+         {750, 570}},
+        {"own anchors",
+         [&] {
+             badge.anchorMin = badge.anchorMax = {0, 0};
+         },
+         {-10, 10}},
+        {"own pivot is not a move",
+         [&] {
+             badge.pivot = {0, 0};
+         },
+         {-10, 10}},
+        {"parent margin",
+         [&] {
+             panel.sizeDelta = {-100, -100};
+         },
+         {20, 40}},
+        {"parent anchors",
+         [&] {
+             panel.anchorMin = {0.5f, 0};
+         },
+         {420, 40}},
+        {"screen resize",
+         [&] {
+             ui->SetScreenSize({1000, 600});
+         },
+         {520, 40}},
+        {"canvas scale",
+         [&] {
+             scaler.scaleFactor = 2;
+             badge.anchorMin = badge.anchorMax = {1, 1};
+         },
+         {840, 480}},
+        {"moved into another rect",
+         [&] {
+             scaler.scaleFactor = 1;
+             badgeEntity.transform().SetParent(&other.transform(), false);
+         },
+         {270, 190}},
+        {"changed while switched off, then on",
+         [&] {
+             badgeEntity.SetActive(false);
+             world.Frame(1.0 / 60);
+             other.Get<RectTransform>()->sizeDelta = {400, 300};
+             world.Frame(1.0 / 60);
+             badgeEntity.SetActive(true);
+         },
+         {370, 290}},
+        {"moved by a tween and kept there",
+         [&] {
+             badgeEntity.transform().SetPosition({100, 100, 0});
+         },
+         {100, 100}},
+        {"the parent moved by a tween carries it",
+         [&] {
+             other.transform().SetPosition({50, 0, 0});
+         },
+         {150, 100}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        world.Frame(1.0 / 60);
+        const Vec3 p = badge.transform().position();
+        EXPECT_NEAR(p.x, s.badge.x, 1e-3);
+        EXPECT_NEAR(p.y, s.badge.y, 1e-3);
+    }
 }
 
 }  // namespace
