@@ -28,6 +28,7 @@ Renderer::Renderer(const Renderer& other)
     : Behaviour(other),
       color(other.color),
       emission(other.emission),
+      emissionIntensity(other.emissionIntensity),
       texture(other.texture),
       transparent(other.transparent),
       castShadows(other.castShadows),

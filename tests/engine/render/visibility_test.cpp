@@ -188,6 +188,16 @@ TEST_F(VisibilityTest, OwnMaterialIsACopyAndTheSharedOneIsShared) {
     EXPECT_EQ(own->color, (Color{0, 1, 0, 1}));
 }
 
+TEST_F(VisibilityTest, ASpawnedCopyGlowsAsBrightlyAsItsOriginal) {
+    Entity& a = Box("Ember", {0, 0, 10});
+    auto* ra = a.Get<MeshRenderer>();
+    ra->emission = {1, 0.5f, 0, 1};
+    ra->emissionIntensity = 3;
+    auto* rc = world.Spawn(a).Get<MeshRenderer>();
+    EXPECT_EQ(rc->emissionIntensity, 3);
+    EXPECT_EQ(rc->sharedMaterial()->emission, ra->sharedMaterial()->emission);
+}
+
 TEST_F(VisibilityTest, MissingTextureIsReportedOnceAndDrawsWithout) {
     LogCapture log;
     Entity& a = Box("A", {0, 0, 10});
