@@ -169,7 +169,7 @@ void RenderSystem::OnRender() {
         li.color = l->color;
         li.intensity = std::isfinite(l->intensity) ? std::max(0.0f, l->intensity) : 0;
         li.range = std::isfinite(l->range) && l->range > 0 ? l->range : 0.01f;
-        li.shadows = l->shadows;
+        li.shadows = l->shadows && maximumShaderLod >= kShadowShaderLod;
         scene.lights.push_back(li);
     }
 

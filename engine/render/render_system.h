@@ -12,6 +12,7 @@
 #include "engine/render/render_backend.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ public:
 
     /// Light reaching every surface from all around (sRGB colour).
     Color ambientColor{0.55f, 0.6f, 0.68f, 1};
+
+    /// Level of detail a shader needs to throw shadows: with `maximumShaderLod` below it, lights
+    /// draw no shadows (the cheap path of weak devices).
+    static constexpr int kShadowShaderLod = 1001;
+    /// The highest shader level of detail drawn this frame (no limit by default).
+    int maximumShaderLod = std::numeric_limits<int>::max();
 
     /// Post effects for a camera's picture. Unset: the camera effects on the camera's object
     /// (BloomEffect and DesaturateEffect, on while enabled), see CameraPostEffects.

@@ -30,6 +30,7 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<FramesPerSecond>("FramesPerSecond");
     TypeRegistry::Register<AnimationButtonOptimal>("AnimationButtonOptimal");
     TypeRegistry::Register<CanvasSkript>("CanvasSkript");
+    TypeRegistry::Register<THSOptions>("THSOptions");
     TypeRegistry::Register<RealTime>("RealTime");
     TypeRegistry::Register<takeScreenShot>("takeScreenShot");
     TypeRegistry::Register<screenshots>("screenshots");

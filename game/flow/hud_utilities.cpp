@@ -3,6 +3,8 @@
 #include "engine/anim/anim_controller.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -96,6 +98,20 @@ void CanvasSkript::Reflect(TypeInfo<CanvasSkript>&) {}
 
 void CanvasSkript::OnCreate() {
     if (CanvasGroup* group = Get<CanvasGroup>()) group->alpha = 1;
+}
+
+// ---------------------------------------------------------------- THSOptions
+
+void THSOptions::Reflect(TypeInfo<THSOptions>& t) {
+    t.field("noShadowsMode", &THSOptions::noShadowsMode);
+}
+
+void THSOptions::OnUpdate() {
+    RenderSystem* render = world().System<RenderSystem>();
+    if (!render) return;
+    const int lod =
+        noShadowsMode ? RenderSystem::kShadowShaderLod - 1 : RenderSystem::kShadowShaderLod;
+    if (render->maximumShaderLod != lod) render->maximumShaderLod = lod;
 }
 
 // ---------------------------------------------------------------- RealTime

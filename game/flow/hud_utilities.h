@@ -72,6 +72,18 @@ public:
     static void Reflect(TypeInfo<CanvasSkript>& t);
 };
 
+/// `THSOptions`: keeps the renderer's highest shader level of detail at 1000 while
+/// `noShadowsMode` is set (no shadows) and at 1001 otherwise, checked every frame and written
+/// only when it differs.
+class THSOptions final : public Behaviour {
+public:
+    /// Draw without shadows.
+    bool noShadowsMode = false;
+
+    void OnUpdate() override;
+    static void Reflect(TypeInfo<THSOptions>& t);
+};
+
 /// `RealTime`: the clock and the frame time unaffected by the time scale, for HUD animation
 /// during a pause.
 class RealTime final : public Behaviour {

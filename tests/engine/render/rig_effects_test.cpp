@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/camera_effects.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
@@ -32,6 +33,7 @@ public:
     void DrawView(const ViewDesc& view, const FrameScene& scene) override {
         views->push_back({view, scene.items.size()});
         lastScene->items = scene.items;
+        lastScene->lights = scene.lights;
     }
     void EndFrame() override {}
     bool ReadPixels(RgbaImage&, std::string*) override { return false; }
@@ -139,6 +141,24 @@ TEST_F(BackendContract, RigIsDrawnFromItsBonesAndFollowsThePose) {
     for (const MeshDraw& d : scene.items)
         highest = std::max(highest, d.model[3].y);
     EXPECT_GT(highest, skel->Bone(HumanBone::Head)->position().y + 0.3f);
+}
+
+TEST_F(BackendContract, BelowTheShadowShaderLevelLightsThrowNoShadows) {
+    MakeCamera("Main", 0);
+    Light& sun = world.CreateEntity("Sun").Add<Light>();
+    sun.type = LightType::Directional;
+    sun.shadows = true;
+    const struct {
+        int lod;
+        bool shadows;
+    } cases[] = {{RenderSystem::kShadowShaderLod, true}, {1000, false}, {1001, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lod);
+        render.maximumShaderLod = c.lod;
+        world.Frame(1.0 / 60);
+        ASSERT_EQ(scene.lights.size(), 1u);
+        EXPECT_EQ(scene.lights[0].shadows, c.shadows);
+    }
 }
 
 TEST_F(BackendContract, RigWithoutSkeletonDrawsNothing) {

@@ -6,6 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/hud_utilities.h"
@@ -155,11 +156,20 @@ TEST(ProcentaSliderLabel, RoundsHalvesToTheEvenNeighbour) {
     EXPECT_EQ(ProcentaSlider::Label(1.0f, 100), "100 %");
 }
 
-}  // namespace
-}  // namespace ridge
-
-namespace ridge {
-namespace {
+TEST_F(Startup, TheShadowOptionHoldsTheShaderLevelOfDetail) {
+    SimWorld& sim = Load(R"({"objects": [{"name": "Q", "components": [
+      {"type": "THSOptions", "fields": {"noShadowsMode": true}}]}]})");
+    RenderSystem* render = sim.world().System<RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    sim.Step(1);
+    EXPECT_EQ(render->maximumShaderLod, 1000);
+    render->maximumShaderLod = 5000;  // someone else changed it: put back on the next frame
+    sim.Step(1);
+    EXPECT_EQ(render->maximumShaderLod, 1000);
+    sim.Get<THSOptions>("Q").noShadowsMode = false;
+    sim.Step(1);
+    EXPECT_EQ(render->maximumShaderLod, 1001);
+}
 
 TEST_F(Startup, TheSceneReloadKeysAnswerOnlyWithTheDeveloperFlag) {
     for (bool dev : {false, true}) {
