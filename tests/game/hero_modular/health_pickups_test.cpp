@@ -149,6 +149,16 @@ TEST_F(Health, OnTheFirstLevelTheSpikePitKillsButAnEnemyBlowDoesNotHurt) {
     EXPECT_EQ(h.anim().zivoty, 0);
 }
 
+/// A double tap of W: the roll request, here made in mid-air.
+void DoubleTapW(HeroSim& h) {
+    for (int tap = 0; tap < 2; ++tap) {
+        h.KeyDown(Key::W);
+        h.Step();
+        h.KeyUp(Key::W);
+        h.Step(tap == 0 ? 3 : 1);
+    }
+}
+
 TEST_F(Health, SprintingOffTheEdgeOfTheLevelWithARollEndsInDeathNotAnEndlessFall) {
     HeroSim h("1_Home", true);
     h.StepSeconds(1.0);
@@ -160,14 +170,7 @@ TEST_F(Health, SprintingOffTheEdgeOfTheLevelWithARollEndsInDeathNotAnEndlessFall
     h.body().SetVelocity(Vec3(0, 0, 8));
     h.Step(3);
     ASSERT_FALSE(h.motor().Grounded());
-    h.KeyDown(Key::W);
-    h.Step();
-    h.KeyUp(Key::W);
-    h.Step(3);
-    h.KeyDown(Key::W);
-    h.Step();
-    h.KeyUp(Key::W);
-    h.Step();
+    DoubleTapW(h);
     ASSERT_EQ(h.anim().mainState, MainState::Evade);
     ASSERT_TRUE(h.sim().StepUntil([&] { return h.anim().dead; }, 60 * 6));
     EXPECT_GT(h.hero().position().y, floor - 15.0f);
@@ -184,14 +187,7 @@ TEST_F(Health, AMidAirRollRequestEndsWhenTheHeroLands) {
     h.body().SetPosition(p + Vec3(0, 4, 0));
     h.Step(3);
     ASSERT_FALSE(h.motor().Grounded());
-    h.KeyDown(Key::W);
-    h.Step();
-    h.KeyUp(Key::W);
-    h.Step(3);
-    h.KeyDown(Key::W);
-    h.Step();
-    h.KeyUp(Key::W);
-    h.Step();
+    DoubleTapW(h);
     ASSERT_EQ(h.anim().mainState, MainState::Evade);
     h.StepSeconds(5);
     EXPECT_TRUE(h.motor().Grounded());
