@@ -92,6 +92,7 @@ void PhysicsWorld::MarkDirty(ColliderProxy& cp) {
 }
 
 void PhysicsWorld::MarkDirty(BodyProxy& bp) {
+    bp.resting = false;
     if (bp.dirty) return;
     bp.dirty = true;
     dirtyBodies_.push_back(&bp);
@@ -322,6 +323,11 @@ void PhysicsWorld::PollColliders() {
     for (auto& owned : colliders_) {
         ColliderProxy& cp = *owned;
         if (cp.dirty || !cp.built) continue;
+        // Colliders of a sleeping body are looked at again once it wakes or they move.
+        if (cp.owner && cp.owner->resting && cp.transform->poseVersion() == cp.poseVersion) {
+            anyListener_ = anyListener_ || cp.listenHooks != 0;
+            continue;
+        }
         Collider& c = *cp.collider;
         const Transform& t = *cp.transform;
         const bool fieldsChanged = c.AcceptFields();
@@ -360,6 +366,7 @@ void PhysicsWorld::PollColliders() {
             if (Moved(relPos, relRot, cp.syncedPos, cp.syncedRot, glm::length(bt.position())))
                 MarkDirty(cp);
         }
+        cp.poseVersion = t.poseVersion();
     }
 }
 
@@ -398,6 +405,8 @@ void PhysicsWorld::PollBodies() {
     for (auto& owned : bodies_) {
         BodyProxy& bp = *owned;
         if (bp.dirty || !bp.built) continue;
+        if (bp.resting && bp.transform->poseVersion() == bp.poseVersion) continue;
+        bp.resting = false;
         Rigidbody& rb = *bp.rb;
         rb.AcceptFields();
         if (rb.isKinematic != bp.kinematic || rb.collisionDetectionMode != bp.detection) {
@@ -418,6 +427,7 @@ void PhysicsWorld::PollBodies() {
         Quat q;
         WorldPose(*bp.transform, p, q);
         if (p != bp.syncedPos || q != bp.syncedRot) TeleportBody(bp);
+        bp.poseVersion = bp.transform->poseVersion();
     }
 }
 
@@ -433,7 +443,9 @@ Quat PhysicsWorld::ObjectRotation(const BodyProxy& bp) const {
 }
 
 void PhysicsWorld::TeleportBody(BodyProxy& bp) {
+    bp.resting = false;
     WorldPose(*bp.transform, bp.syncedPos, bp.syncedRot);
+    bp.poseVersion = bp.transform->poseVersion();
     const btTransform pose = MakeTransform(bp.syncedPos, bp.syncedRot) * Translation(bp.com);
     bp.body->setWorldTransform(pose);
     bp.body->setInterpolationWorldTransform(pose);
@@ -452,7 +464,7 @@ void PhysicsWorld::PrepareBodies(float dt) {
     for (auto& owned : bodies_) {
         BodyProxy& bp = *owned;
         bp.moved = false;
-        if (!Live(&bp)) continue;
+        if (bp.resting || !Live(&bp)) continue;
         btRigidBody& b = *bp.body;
         Rigidbody& rb = *bp.rb;
         std::uint32_t hooks = 0;
@@ -525,7 +537,11 @@ void PhysicsWorld::WriteBack() {
         BodyProxy& bp = *bpp;
         if (!Live(&bp)) continue;
         // Bodies woken by a contact during the step moved too.
-        if (!bp.moved && (bp.kinematic || !bp.body->isActive())) continue;
+        if (!bp.moved && (bp.kinematic || !bp.body->isActive())) {
+            bp.resting = !bp.kinematic && !bp.dirty;
+            continue;
+        }
+        bp.resting = false;
         Transform& t = *bp.transform;
         if (bp.kinematic) {
             const Vec3 p = bp.hasMovePos ? bp.movePos : t.position();
@@ -554,6 +570,7 @@ void PhysicsWorld::WriteBack() {
             }
         }
         WorldPose(t, bp.syncedPos, bp.syncedRot);
+        bp.poseVersion = t.poseVersion();
     }
 }
 

@@ -137,6 +137,8 @@ struct ColliderProxy {
     /// (colliders on a body's child objects).
     Vec3 syncedPos{0, 0, 0};
     Quat syncedRot{1, 0, 0, 0};
+    /// Its transform's pose version when the pose above was taken.
+    std::uint32_t poseVersion = 0;
 
     /// Keys of the event pairs it is part of.
     std::vector<PairKey> pairs;
@@ -182,6 +184,10 @@ struct BodyProxy {
     Vec3 movePos{0, 0, 0};
     Quat moveRot{1, 0, 0, 0};
     bool moved = false;  // a kinematic move or a dynamic step changed the pose this step
+    /// Asleep after the last step, with nothing asked of it since (no force, velocity, move,
+    /// wake-up or rebuild): the step passes it by while its transform keeps its pose version.
+    bool resting = false;
+    std::uint32_t poseVersion = 0;  // its transform's pose version at the last sync
     int depth = 0;       // hierarchy depth (parents write their pose first)
 
     Vec3 preVel{0, 0, 0};  // velocities before the solver, this step
