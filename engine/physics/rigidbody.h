@@ -12,6 +12,11 @@
 ///     v ← (v + (gravity + force / mass + acceleration) · dt + impulse / mass + velocityChange)
 ///         · max(0, 1 − drag · dt)
 /// and its angular velocity likewise with torques, the inertia and angularDrag.
+///
+/// A dynamic body at rest falls asleep, and the step then passes it by until something concerns
+/// it: a force, a velocity, a move, WakeUp(), a contact, or a write to its transform (or an
+/// ancestor's) or to one of its colliders' objects. Changed fields of a sleeping body and of its
+/// colliders are picked up once it wakes.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"

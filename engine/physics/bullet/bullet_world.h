@@ -188,7 +188,9 @@ struct BodyProxy {
     /// wake-up or rebuild): the step passes it by while its transform keeps its pose version.
     bool resting = false;
     std::uint32_t poseVersion = 0;  // its transform's pose version at the last sync
-    int depth = 0;       // hierarchy depth (parents write their pose first)
+    bool childColliders = false;    // some collider sits on a child object (kept once set)
+    bool listens = false;           // some collider had an event hook when last polled
+    int depth = 0;                  // hierarchy depth (parents write their pose first)
 
     Vec3 preVel{0, 0, 0};  // velocities before the solver, this step
     Vec3 preAngVel{0, 0, 0};
@@ -284,6 +286,12 @@ public:
 
     // ---- body operations for Rigidbody (bullet_components.cpp)
     static bool Live(const BodyProxy* bp) { return bp && bp->built && bp->inWorld; }
+    /// Something was asked of the body: the next step looks at it even if it sleeps.
+    void Stir(BodyProxy& bp) {
+        if (!bp.resting) return;
+        bp.resting = false;
+        restChanged_ = true;
+    }
     void TeleportBody(BodyProxy& bp);
     Vec3 ObjectPosition(const BodyProxy& bp) const;
     Quat ObjectRotation(const BodyProxy& bp) const;
@@ -325,7 +333,10 @@ private:
     void MarkDirty(BodyProxy& bp);
     void MarkDirty(JointProxy& jp);
     void PollColliders();
+    void PollCollider(ColliderProxy& cp);
     void PollBodies();
+    /// Sorts the bodies of the write order into awake and resting ones.
+    void SplitByRest();
     void PrepareBodies(float dt);
     void WriteBack();
     void PlaceAttachedTriggers(BodyProxy& bp);
@@ -386,6 +397,23 @@ private:
     std::vector<JointProxy*> dirtyJoints_;
     std::vector<BodyProxy*> writeOrder_;
     bool writeOrderDirty_ = true;
+    /// The write order split into bodies a step must look at and resting ones (SplitByRest),
+    /// and whether a body changed sides since.
+    /// What a step checks of a resting body, kept together so the check stays off the proxy.
+    struct Resting {
+        BodyProxy* bp;
+        const Transform* transform;
+        const btRigidBody* body;
+        std::uint32_t poseVersion;  // the body's pose version at its last sync
+        bool childColliders;
+        bool listens;
+    };
+    std::vector<BodyProxy*> awake_;
+    std::vector<Resting> resting_;
+    bool restChanged_ = false;
+    /// Colliders without a body, rebuilt from colliders_ when ownership changed.
+    std::vector<ColliderProxy*> unowned_;
+    bool unownedDirty_ = true;
 
     std::array<std::uint32_t, 32> layerRows_{};
     std::unordered_set<PairKey, PairKeyHash> ignored_;
