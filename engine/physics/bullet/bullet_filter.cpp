@@ -130,7 +130,7 @@ bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisi
     if (x.empty || y.empty) return false;
     // Something has to move: two static colliders never meet.
     if (!x.body && !y.body) return false;
-    if (x.body && x.body == y.body) return false;
+    if (x.body && y.body && x.body->rig == y.body->rig) return false;  // one body or one rig
     if ((x.collidesWith & y.layerBits) == 0) return false;
     // Solids meet only when one of them is dynamic; triggers see kinematic bodies too.
     if (!x.trigger && !y.trigger && !x.dynamic && !y.dynamic) return false;
@@ -157,8 +157,9 @@ bool PhysicsWorld::ProxiesMayCollide(const btBroadphaseProxy& a, const btBroadph
     const int either = fa | fb;
     if (!(either & kFilterBody)) return false;
     if (!(either & (kFilterTrigger | kFilterDynamic))) return false;
-    // Triggers riding on a body must not meet that body; ignored pairs need the colliders.
-    if (((fa & fb & kFilterBody) && (either & kFilterTrigger)) || !ignored_.empty())
+    // Triggers riding on a body must not meet that body, nor the parts of one rig each other;
+    // ignored pairs need the colliders.
+    if (((fa & fb & kFilterBody) && (either & (kFilterTrigger | kFilterRig))) || !ignored_.empty())
         return ObjectsMayCollide(oa, ob);
     return true;
 }
@@ -185,12 +186,16 @@ void PhysicsWorld::AddObject(btCollisionObject& obj) {
         const auto* bp = static_cast<const BodyProxy*>(obj.getUserPointer());
         layers = bp->layerBits;
         flags = kFilterBody | (bp->kinematic ? 0 : kFilterDynamic) |
-                (bp->solids.size() > 1 ? kFilterCompound : 0);
+                (bp->solids.size() > 1 ? kFilterCompound : 0) |
+                (bp->rig != bp->key ? kFilterRig : 0);
     } else {
         const auto* cp = static_cast<const ColliderProxy*>(obj.getUserPointer());
         layers = 1u << cp->layer;
+        const BodyProxy* owner = cp->owner;
         flags = (cp->isTrigger ? kFilterTrigger : 0) |
-                (cp->owner ? kFilterBody | (cp->owner->kinematic ? 0 : kFilterDynamic) : 0);
+                (owner ? kFilterBody | (owner->kinematic ? 0 : kFilterDynamic) |
+                             (owner->rig != owner->key ? kFilterRig : 0)
+                       : 0);
     }
     obj.setUserIndex3(flags);
     const int group = static_cast<int>(layers), mask = static_cast<int>(RowsOf(layers));

@@ -299,6 +299,7 @@ void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
     cp.chain = ChainOf(c.transform());
     BuildShape(cp);
     WorldPose(c.transform(), cp.syncedPos, cp.syncedRot);
+    if (owner) UpdateRig(*owner);  // its own object finds its pairs as it is added
     if (!owner || cp.isTrigger) BuildOwnObject(cp);
     UpdateListenHooks(cp);
     cp.built = true;

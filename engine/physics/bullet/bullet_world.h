@@ -65,6 +65,7 @@ enum FilterFlag : int {
     kFilterBody = 2,      // a body or a collider that belongs to one
     kFilterDynamic = 4,   // ... and that body is dynamic
     kFilterCompound = 8,  // a body whose solids may differ in layer or trigger flag
+    kFilterRig = 16,      // a body (or its collider) below another body: part of a rig
 };
 
 /// Surfaces with the default material touch with their values combined natively by Bullet (which
@@ -168,6 +169,9 @@ struct BodyProxy {
     bool direct = false;                    // its single solid's shape is used as it is
     bool hasTriggers = false;  // some of its colliders are triggers with objects of their own
     Vec3 com{0, 0, 0};         // centre of mass in the object's frame (metres, rigid)
+    /// The rig it belongs to: the packed id of the topmost body in its object's ancestry (its
+    /// own for a body with no body above it). Bodies of one rig never meet.
+    std::uint64_t rig = 0;
 
     // Accepted state.
     float mass = 1.0f;
@@ -350,6 +354,8 @@ private:
     bool BuildShape(ColliderProxy& cp);
     void BuildOwnObject(ColliderProxy& cp);
     void BuildBody(BodyProxy& bp);
+    /// Works out the rig of a body from its object's ancestry.
+    void UpdateRig(BodyProxy& bp);
     void UpdateMass(BodyProxy& bp);
     void UpdateFactors(BodyProxy& bp);
     void UpdateMaterial(ColliderProxy& cp);
