@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <bit>
 
@@ -82,6 +83,39 @@ const ColliderProxy* ProxyOf(const btCollisionObjectWrapper* w, int index) {
 
 std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(PhysicsWorld& world) {
     return std::make_unique<OverlapFilter>(world);
+}
+
+void TriggerAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                              const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    const btCollisionObject* trigger = (o0->getUserIndex3() & kFilterTrigger)   ? o0
+                                       : (o1->getUserIndex3() & kFilterTrigger) ? o1
+                                                                                : nullptr;
+    if (!trigger || !s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Overlapping is all a trigger needs to know: no manifold, no penetration depth. Asleep or
+    // not, the pair is tested, so a trigger keeps seeing what rests in it.
+    if ((o0->getUserIndex2() | o1->getUserIndex2()) == 0) return;  // nobody listens
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+    const auto* c0 = static_cast<const btConvexShape*>(s0);
+    const auto* c1 = static_cast<const btConvexShape*>(s1);
+    const btTransform& t0 = o0->getWorldTransform();
+    const btTransform& t1 = o1->getWorldTransform();
+    btGjkEpaSolver2::sResults result;
+    // The distance of the shapes' cores, without their margins; a failed search counts as
+    // overlapping (the boxes overlap already).
+    const bool overlap =
+        !btGjkEpaSolver2::Distance(c0, t0, c1, t1, t1.getOrigin() - t0.getOrigin(), result) ||
+        result.distance < c0->getMargin() + c1->getMargin();
+    if (overlap) {
+        auto* cp = static_cast<const ColliderProxy*>(trigger->getUserPointer());
+        cp->world->NoteTriggerOverlap(o0, o1);
+    }
 }
 
 void InstallGlobalCallbacks() {

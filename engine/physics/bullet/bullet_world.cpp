@@ -57,6 +57,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_->setGravity(btVector3(0, 0, 0));
     // Static objects never move unless this layer moves them (and then updates their box).
     dynamics_->setForceUpdateAllAabbs(false);
+    dispatcher_->setNearCallback(&TriggerAwareNearCallback);
     filter_ = MakeOverlapFilter(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     InstallGlobalCallbacks();
@@ -638,6 +639,7 @@ void PhysicsWorld::Step(float dt) {
     Flush();
     PrepareBodies(dt);
     stepping_ = true;
+    triggerOverlaps_.clear();
     dynamics_->stepSimulation(dt, 0, dt);
     stepping_ = false;
     WriteBack();

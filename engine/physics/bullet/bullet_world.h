@@ -22,6 +22,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ridge::physics_detail {
@@ -329,6 +330,11 @@ public:
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
+    /// A trigger pair found overlapping during this step's collision detection.
+    void NoteTriggerOverlap(const btCollisionObject* a, const btCollisionObject* b) {
+        triggerOverlaps_.emplace_back(a, b);
+    }
+
 private:
     friend struct MaterialCallbacks;
 
@@ -370,6 +376,8 @@ private:
     // bullet_events.cpp
     enum class Phase { Enter, Stay, Exit };
     void GatherAndDispatch();
+    /// Notes that two colliders touch this step; their pair when someone listens to it.
+    PairState* TouchPair(ColliderProxy& c0, ColliderProxy& c1);
     void DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits);
     void Dispatch(std::vector<PendingEvent>& events);
     void Deliver(const PendingEvent& e, bool sideA, Phase phase);
@@ -431,6 +439,8 @@ private:
     /// is being delivered, so both of its sides see it before the exit.
     std::vector<PendingEvent> nested_;
     int dispatchDepth_ = 0;
+    /// Trigger pairs of convex shapes overlapping in this step (they have no manifolds).
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerOverlaps_;
     /// Whether any collider had an event hook at the last refresh.
     bool anyListener_ = false;
     std::uint64_t stepCount_ = 0;
