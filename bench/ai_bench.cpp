@@ -24,6 +24,7 @@
 #include "engine/nav/nav_types.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_loader.h"
@@ -166,6 +167,7 @@ void SwitchOff(Entity& enemy) {
     if (auto* brain = enemy.Get<NpcBrain>()) brain->SetEnabled(false);
     if (auto* player = enemy.Get<ClipPlayer>()) player->SetEnabled(false);
     if (auto* agent = enemy.Get<NavMeshAgent>()) agent->SetEnabled(false);
+    if (auto* body = enemy.Get<Rigidbody>()) body->Sleep();
 }
 
 void BM_SleepingEnemies(benchmark::State& state) {

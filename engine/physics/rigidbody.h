@@ -143,9 +143,12 @@ public:
     Vec3 inertiaTensor() const;
     /// True when the body is at rest and not simulated until something wakes it.
     bool IsSleeping() const;
-    /// Wakes the body up.
+    /// Wakes the body up (a kinematic one follows its transform again from the next step).
     void WakeUp();
-    /// Puts the body to sleep at once (it wakes when touched or pushed).
+    /// Puts the body to sleep at once. A dynamic body wakes when touched or pushed. A kinematic
+    /// body (a character switched off) stops following its transform, and its triggers stay
+    /// where they are, until WakeUp(), a move or a write to its transform; it still blocks,
+    /// is hit by queries and is seen by triggers.
     void Sleep();
 
     // ---- forces (accumulated, applied in the next step, then cleared; see ForceMode)

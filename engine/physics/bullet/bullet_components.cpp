@@ -275,7 +275,8 @@ Vec3 Rigidbody::inertiaTensor() const {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return Built(proxy_) && !proxy_->kinematic && !proxy_->body->isActive();
+    if (!Built(proxy_)) return false;
+    return proxy_->kinematic ? proxy_->resting : !proxy_->body->isActive();
 }
 
 void Rigidbody::WakeUp() {
@@ -285,7 +286,11 @@ void Rigidbody::WakeUp() {
 
 void Rigidbody::Sleep() {
     Stir(*this, proxy_);
-    if (!Built(proxy_) || proxy_->kinematic) return;
+    if (!Built(proxy_)) return;
+    if (proxy_->kinematic) {
+        if (PhysicsWorld* w = BackendOf(*this)) w->RestKinematic(*proxy_);
+        return;
+    }
     proxy_->body->setLinearVelocity(btVector3(0, 0, 0));
     proxy_->body->setAngularVelocity(btVector3(0, 0, 0));
     proxy_->body->setActivationState(ISLAND_SLEEPING);

@@ -92,6 +92,35 @@ void PhysicsWorld::MarkDirty(ColliderProxy& cp) {
     dirtyColliders_.push_back(&cp);
 }
 
+void PhysicsWorld::Stir(BodyProxy& bp) {
+    if (!bp.resting) return;
+    bp.resting = false;
+    restChanged_ = true;
+    if (!bp.kinematic) return;
+    bp.body->forceActivationState(DISABLE_DEACTIVATION);
+    for (ColliderProxy* cp : bp.colliders)
+        if (cp->object) cp->object->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::RestKinematic(BodyProxy& bp) {
+    if (!bp.kinematic || !Live(&bp) || bp.resting) return;
+    // A move asked for or a transform written since the last step is followed first.
+    if (bp.hasMovePos || bp.hasMoveRot) {
+        Transform& t = *bp.transform;
+        t.SetPositionAndRotation(bp.hasMovePos ? bp.movePos : t.position(),
+                                 bp.hasMoveRot ? bp.moveRot : t.rotation());
+        bp.hasMovePos = bp.hasMoveRot = false;
+    }
+    if (bp.transform->poseVersion() != bp.poseVersion) TeleportBody(bp);
+    bp.body->setLinearVelocity(btVector3(0, 0, 0));
+    bp.body->setAngularVelocity(btVector3(0, 0, 0));
+    bp.body->forceActivationState(ISLAND_SLEEPING);
+    for (ColliderProxy* cp : bp.colliders)
+        if (cp->object) cp->object->forceActivationState(ISLAND_SLEEPING);
+    bp.resting = true;
+    restChanged_ = true;
+}
+
 void PhysicsWorld::MarkDirty(BodyProxy& bp) {
     Stir(bp);
     if (bp.dirty) return;

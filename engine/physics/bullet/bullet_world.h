@@ -291,12 +291,12 @@ public:
 
     // ---- body operations for Rigidbody (bullet_components.cpp)
     static bool Live(const BodyProxy* bp) { return bp && bp->built && bp->inWorld; }
-    /// Something was asked of the body: the next step looks at it even if it sleeps.
-    void Stir(BodyProxy& bp) {
-        if (!bp.resting) return;
-        bp.resting = false;
-        restChanged_ = true;
-    }
+    /// Something was asked of the body: the next step looks at it even if it sleeps (and a
+    /// kinematic body put to sleep follows its transform again).
+    void Stir(BodyProxy& bp);
+    /// Puts a kinematic body to sleep: it stops following its transform (and its triggers stop
+    /// with it) until it is stirred.
+    void RestKinematic(BodyProxy& bp);
     void TeleportBody(BodyProxy& bp);
     Vec3 ObjectPosition(const BodyProxy& bp) const;
     Quat ObjectRotation(const BodyProxy& bp) const;

@@ -474,3 +474,80 @@ TEST_F(PhysicsTest, NonFiniteAndInvalidValuesAreRefusedWithAnError) {
 
 }  // namespace
 }  // namespace ridge::test
+
+namespace ridge::test {
+namespace {
+
+// A kinematic platform with a trigger child, inside a trigger zone, is put to sleep.
+class SleepingKinematic : public PhysicsTest {
+protected:
+    SleepingKinematic()
+        : zone(StaticBox("zone", Vec3(0, 1, 0), Vec3(8, 4, 8), true)),
+          platform(BodyBox("platform", Vec3(0, 1, 0), Vec3(2, 0.2f, 2), 1, true)) {
+        zone.Add<EventLog>();
+        Entity& sensor = Make("sensor", Vec3(0, 0.5f, 0), &platform.transform());
+        auto& s = sensor.Add<SphereCollider>();
+        s.radius = 0.2f;
+        s.isTrigger = true;
+        Steps(2);
+        body().Sleep();
+    }
+    Rigidbody& body() { return *platform.Get<Rigidbody>(); }
+
+    Entity& zone;
+    Entity& platform;
+};
+
+TEST_F(SleepingKinematic, StaysSolidAndSeenWhileAsleep) {
+    ASSERT_TRUE(body().IsSleeping());
+    Entity& ball = BodySphere("ball", Vec3(0, 2, 0), 0.25f);
+    const int staysBefore = zone.Get<EventLog>()->Count("TriggerStay:platform");
+    Steps(60);
+    EXPECT_TRUE(body().IsSleeping());
+    EXPECT_NEAR(ball.transform().position().y, 1.1f + 0.25f, 0.03f);  // resting on it
+    EXPECT_GT(zone.Get<EventLog>()->Count("TriggerStay:platform"), staysBefore);
+    EXPECT_GT(zone.Get<EventLog>()->Count("TriggerStay:sensor"), 0);
+    EXPECT_EQ(zone.Get<EventLog>()->Count("TriggerExit:platform"), 0);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast(Vec3(0.8f, 5, 0.8f), Vec3(0, -1, 0), hit, 10));
+    EXPECT_EQ(hit.collider.Get(), platform.Get<Collider>());
+}
+
+TEST_F(SleepingKinematic, WakesOnAMoveATransformWriteOrWakeUpAndFollowsAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&)> wake;
+        Vec3 expected;
+    };
+    const std::vector<Case> cases = {
+        {"MovePosition", [](Rigidbody& rb) { rb.MovePosition(Vec3(1, 1, 0)); }, Vec3(1, 1, 0)},
+        {"a transform write",
+         [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(0, 1, 2)); }, Vec3(0, 1, 2)},
+        {"WakeUp", [](Rigidbody& rb) { rb.WakeUp(); }, Vec3(0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        body().transform().SetPosition(Vec3(0, 1, 0));
+        Steps(1);
+        body().Sleep();
+        Steps(2);
+        ASSERT_TRUE(body().IsSleeping());
+        c.wake(body());
+        Steps(1);
+        EXPECT_FALSE(body().IsSleeping());
+        EXPECT_NEAR(glm::distance(body().position(), c.expected), 0.0f, 1e-4f);
+        // Awake, it follows its transform and carries its trigger along.
+        body().transform().SetPosition(c.expected + Vec3(0, 0, 1));
+        Steps(1);
+        EXPECT_NEAR(glm::distance(body().position(), c.expected + Vec3(0, 0, 1)), 0.0f, 1e-4f);
+        bool sensorThere = false;
+        for (const Ref<Collider>& found :
+             physics->OverlapSphere(c.expected + Vec3(0, 0.5f, 1), 0.05f,
+                                    LayerMask::Everything(), QueryTriggers::Collide))
+            sensorThere = sensorThere || found->entity().name == "sensor";
+        EXPECT_TRUE(sensorThere);
+    }
+}
+
+}  // namespace
+}  // namespace ridge::test
