@@ -245,7 +245,10 @@ void PhysicsWorld::ReAdd(btCollisionObject& obj) {
     if (btRigidBody* body = btRigidBody::upcast(&obj)) {
         dynamics_->removeRigidBody(body);
         AddObject(obj);
-        if (!body->isStaticOrKinematicObject()) body->activate(true);
+        if (!body->isStaticOrKinematicObject()) {
+            body->activate(true);
+            Stir(*static_cast<BodyProxy*>(body->getUserPointer()));
+        }
     } else {
         const int state = obj.getActivationState();
         dynamics_->removeCollisionObject(&obj);
