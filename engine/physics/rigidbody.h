@@ -147,8 +147,8 @@ public:
     void WakeUp();
     /// Puts the body to sleep at once. A dynamic body wakes when touched or pushed. A kinematic
     /// body (a character switched off) stops following its transform, and its triggers stay
-    /// where they are, until WakeUp(), a move or a write to its transform; it still blocks,
-    /// is hit by queries and is seen by triggers.
+    /// where they are, until WakeUp(), a move, a write to its transform or turning it dynamic
+    /// (isKinematic = false); it still blocks, is hit by queries and is seen by triggers.
     void Sleep();
 
     // ---- forces (accumulated, applied in the next step, then cleared; see ForceMode)

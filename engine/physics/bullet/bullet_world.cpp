@@ -363,7 +363,7 @@ void PhysicsWorld::SplitByRest() {
     for (BodyProxy* bp : writeOrder_)
         if (bp->resting)
             resting_.push_back({bp, bp->transform, bp->body.get(), bp->poseVersion,
-                                bp->childColliders, bp->listens});
+                                bp->childColliders, bp->listens, bp->kinematic});
         else
             awake_.push_back(bp);
     restChanged_ = false;
@@ -471,7 +471,8 @@ void PhysicsWorld::PollBodies() {
     // A resting body wakes when its transform or that of one of its colliders changed.
     if (restChanged_) SplitByRest();
     for (const Resting& r : resting_) {
-        bool moved = r.transform->poseVersion() != r.poseVersion;
+        bool moved =
+            r.transform->poseVersion() != r.poseVersion || (r.kinematic && !r.bp->rb->isKinematic);
         if (!moved && r.childColliders)
             for (const ColliderProxy* cp : r.bp->colliders)
                 moved = moved || cp->transform->poseVersion() != cp->poseVersion;

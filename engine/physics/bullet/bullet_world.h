@@ -421,6 +421,7 @@ private:
         std::uint32_t poseVersion;  // the body's pose version at its last sync
         bool childColliders;
         bool listens;
+        bool kinematic;  // put to sleep by hand: turning it dynamic wakes it too
     };
     std::vector<BodyProxy*> awake_;
     std::vector<Resting> resting_;

@@ -525,6 +525,17 @@ TEST_F(SleepingKinematic, WakesOnAMoveATransformWriteOrWakeUpAndFollowsAgain) {
          [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(0, 1, 2)); }, Vec3(0, 1, 2)},
         {"WakeUp", [](Rigidbody& rb) { rb.WakeUp(); }, Vec3(0, 1, 0)},
     };
+    // Turned dynamic while asleep (a character becoming a rag doll), it falls at once.
+    {
+        body().Sleep();
+        Steps(2);
+        ASSERT_TRUE(body().IsSleeping());
+        body().isKinematic = false;
+        Steps(5);
+        EXPECT_LT(body().position().y, 0.99f);
+        body().isKinematic = true;
+        Steps(1);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         body().transform().SetPosition(Vec3(0, 1, 0));
