@@ -1,7 +1,9 @@
 #pragma once
 /// `Rigidbody`: puts its object under the physics simulation.
 ///
-/// The body owns every collider on its object and on its children (down to the next body). A
+/// The body owns every collider on its object and on its children (down to the next body).
+/// Bodies below another body form one rig with the topmost of them (a character's capsule, its
+/// bones, what it carries): the colliders of one rig never touch or trigger each other. A
 /// dynamic body moves under gravity, forces and contacts and writes its pose to the transform
 /// after each physics step; a kinematic body follows its transform (or MovePosition /
 /// MoveRotation) and pushes dynamic bodies without being pushed. Writing the transform of a body
@@ -15,8 +17,8 @@
 ///
 /// A dynamic body at rest falls asleep, and the step then passes it by until something concerns
 /// it: a force, a velocity, a move, WakeUp(), a contact, or a write to its transform (or an
-/// ancestor's) or to one of its colliders' objects. Changed fields of a sleeping body and of its
-/// colliders are picked up once it wakes.
+/// ancestor's) or to one of its colliders' objects. Changed fields, layers and event handlers
+/// of a sleeping body and of its colliders are picked up once it wakes.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
