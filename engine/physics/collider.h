@@ -8,8 +8,9 @@
 /// colliders of one rig (see Rigidbody) never touch or trigger each other.
 ///
 /// Fields may be changed at any time; the physics layer picks the change up at its next step
-/// (or query), or, for a collider of a sleeping body, once that body wakes (see Rigidbody). Values that cannot be built (non-finite, negative sizes) are refused with a
-/// logged error and the collider keeps its last accepted value.
+/// (or query), or, for a collider of a sleeping body, once that body wakes (see Rigidbody). Values
+/// that cannot be built (non-finite, negative sizes) are refused with a logged error and the
+/// collider keeps its last accepted value.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
