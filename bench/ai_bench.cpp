@@ -7,12 +7,12 @@
 // clip player and navigation agent off, bodies asleep), framed alternately with the same yard
 // without enemies in one process; "per_enemy_us" is the difference per enemy (goal: under 0.1).
 //
-// "per_enemy_us" of the chase is the whole frame's time divided by N, in microseconds (goal: under 50 us).
-// The frame is the world's full frame, so it also holds costs that do not grow with N (the
+// "per_enemy_us" of the chase is the whole frame's time divided by N, in microseconds (goal: under
+// 50 us). The frame is the world's full frame, so it also holds costs that do not grow with N (the
 // player, the systems' fixed overhead); the figures for the three sizes show how it grows.
 #include "engine/anim/anim_types.h"
-#include "engine/anim/clip_player.h"
 #include "engine/anim/animation_system.h"
+#include "engine/anim/clip_player.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
 #include "engine/core/entity.h"
@@ -24,8 +24,8 @@
 #include "engine/nav/nav_types.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_types.h"

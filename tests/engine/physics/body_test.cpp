@@ -298,9 +298,7 @@ TEST(SleepingBody, NoticesWhatConcernsIt) {
              probe.Get<Rigidbody>()->SetPosition(Vec3(0.4f, 1.7f, 0));
              probe.Get<Rigidbody>()->SetVelocity(Vec3(0, -8, 0));
          },
-         [](Entity& ball, PhysicsSystem&) {
-             EXPECT_LT(ball.transform().position().x, -0.01f);
-         }},
+         [](Entity& ball, PhysicsSystem&) { EXPECT_LT(ball.transform().position().x, -0.01f); }},
         {"a collider moved on its child object reshapes it",
          [](Entity& ball, Entity&) {
              ball.transform().GetChild(0).SetLocalPosition(Vec3(0, 0, 2));
@@ -521,8 +519,8 @@ TEST_F(SleepingKinematic, WakesOnAMoveATransformWriteOrWakeUpAndFollowsAgain) {
     };
     const std::vector<Case> cases = {
         {"MovePosition", [](Rigidbody& rb) { rb.MovePosition(Vec3(1, 1, 0)); }, Vec3(1, 1, 0)},
-        {"a transform write",
-         [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(0, 1, 2)); }, Vec3(0, 1, 2)},
+        {"a transform write", [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(0, 1, 2)); },
+         Vec3(0, 1, 2)},
         {"WakeUp", [](Rigidbody& rb) { rb.WakeUp(); }, Vec3(0, 1, 0)},
     };
     // Turned dynamic while asleep (a character becoming a rag doll), it falls at once.
@@ -553,8 +551,8 @@ TEST_F(SleepingKinematic, WakesOnAMoveATransformWriteOrWakeUpAndFollowsAgain) {
         EXPECT_NEAR(glm::distance(body().position(), c.expected + Vec3(0, 0, 1)), 0.0f, 1e-4f);
         bool sensorThere = false;
         for (const Ref<Collider>& found :
-             physics->OverlapSphere(c.expected + Vec3(0, 0.5f, 1), 0.05f,
-                                    LayerMask::Everything(), QueryTriggers::Collide))
+             physics->OverlapSphere(c.expected + Vec3(0, 0.5f, 1), 0.05f, LayerMask::Everything(),
+                                    QueryTriggers::Collide))
             sensorThere = sensorThere || found->entity().name == "sensor";
         EXPECT_TRUE(sensorThere);
     }

@@ -292,8 +292,8 @@ TEST_F(PhysicsTest, PartsOfOneRigNeverMeetEachOtherButMeetEverythingElse) {
         root.Add<Rigidbody>().isKinematic = true;
         root.Add<EventLog>();
         for (int i = 0; i < 2; ++i) {
-            Entity& bone = Make(name + "Bone" + std::to_string(i), Vec3(0.2f * i, 0, 0),
-                                &root.transform());
+            Entity& bone =
+                Make(name + "Bone" + std::to_string(i), Vec3(0.2f * i, 0, 0), &root.transform());
             auto& s = bone.Add<SphereCollider>();
             s.radius = 0.3f;
             s.isTrigger = true;
@@ -310,9 +310,9 @@ TEST_F(PhysicsTest, PartsOfOneRigNeverMeetEachOtherButMeetEverythingElse) {
         bool meets;
     };
     const Case cases[] = {
-        {"aBone0", "aBone1", false}, {"aBone0", "a", false},     {"aBone1", "a", false},
-        {"bBone0", "bBone1", false}, {"bBone1", "b", false},     {"aBone0", "bBone0", true},
-        {"aBone1", "bBone1", true},  {"aBone0", "b", true},      {"bBone0", "a", true},
+        {"aBone0", "aBone1", false}, {"aBone0", "a", false},   {"aBone1", "a", false},
+        {"bBone0", "bBone1", false}, {"bBone1", "b", false},   {"aBone0", "bBone0", true},
+        {"aBone1", "bBone1", true},  {"aBone0", "b", true},    {"bBone0", "a", true},
         {"aBone0", "zone", true},    {"zone", "bBone1", true},
     };
     for (const Case& c : cases) {
