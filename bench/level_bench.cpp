@@ -119,6 +119,8 @@ void BM_HomeWithEnemies(benchmark::State& state) {
     state.counters["per_enemy_us"] = (withEnemies - without) / f / n * 1e6;
     state.counters["attacking"] = states["Attack"];
     state.counters["chasing"] = states["Seek"] + states["Follow"];
+    // Defending, helping, patrolling after losing the hero in the crowd, and so on.
+    state.counters["other_states"] = n - states["Attack"] - states["Seek"] - states["Follow"];
 }
 
 BENCHMARK(BM_HomeWithEnemies)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
