@@ -3,11 +3,16 @@
 // attack states), the navigation crowd, the physics step and their animation — for N = 10, 50
 // and 200.
 //
-// "per_enemy_us" is the whole frame's time divided by N, in microseconds (goal: under 50 us).
-// The frame is the world's full frame, so it also holds costs that do not grow with N (the
+// BM_SleepingEnemies/N: N enemies switched off as the activity manager does with far ones (brain,
+// clip player and navigation agent off, bodies asleep), framed alternately with the same yard
+// without enemies in one process; "per_enemy_us" is the difference per enemy (goal: under 0.1).
+//
+// "per_enemy_us" of the chase is the whole frame's time divided by N, in microseconds (goal: under
+// 50 us). The frame is the world's full frame, so it also holds costs that do not grow with N (the
 // player, the systems' fixed overhead); the figures for the three sizes show how it grows.
 #include "engine/anim/anim_types.h"
 #include "engine/anim/animation_system.h"
+#include "engine/anim/clip_player.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
 #include "engine/core/entity.h"
@@ -15,10 +20,12 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_types.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_types.h"
@@ -154,6 +161,51 @@ void BM_EnemiesChaseAndAttack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EnemiesChaseAndAttack)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+/// Switches an enemy off the way the activity manager does.
+void SwitchOff(Entity& enemy) {
+    if (auto* brain = enemy.Get<NpcBrain>()) brain->SetEnabled(false);
+    if (auto* player = enemy.Get<ClipPlayer>()) player->SetEnabled(false);
+    if (auto* agent = enemy.Get<NavMeshAgent>()) agent->SetEnabled(false);
+    if (auto* body = enemy.Get<Rigidbody>()) body->Sleep();
+}
+
+void BM_SleepingEnemies(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto yard = MakeYard(n);
+    auto empty = MakeYard(0);
+    if (!yard || !empty) {
+        state.SkipWithError("the yard could not be built");
+        return;
+    }
+    World& w = *yard->world;
+    World& e = *empty->world;
+    w.ForEachEntity([](Entity& x) {
+        if (x.Get<NpcBrain>()) SwitchOff(x);
+    });
+    w.Frames(30, kFrame);  // let the bodies settle into sleep
+    e.Frames(30, kFrame);
+    using Clock = std::chrono::steady_clock;
+    double withEnemies = 0, without = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Alternate which goes first so neither gains from a warm cache.
+        for (int k = 0; k < 2; ++k) {
+            const bool enemiesNow = (k == 0) == (frames % 2 == 0);
+            const auto t0 = Clock::now();
+            (enemiesNow ? w : e).Frame(kFrame);
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            (enemiesNow ? withEnemies : without) += s;
+        }
+        ++frames;
+    }
+    const double f = static_cast<double>(frames);
+    state.counters["frame_us"] = withEnemies / f * 1e6;
+    state.counters["empty_frame_us"] = without / f * 1e6;
+    state.counters["per_enemy_us"] = (withEnemies - without) / f / n * 1e6;
+}
+
+BENCHMARK(BM_SleepingEnemies)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

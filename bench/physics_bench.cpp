@@ -6,6 +6,9 @@
 //    with Bullet's closest-hit callback and the same ray-test flags);
 //  - BM_PhysicsOverhead runs the two scenes side by side, step for step, and reports the
 //    layer's time over Bullet's as `ratio`.
+//  - BM_PhysicsAtRestOverhead/N: the same comparison for N bodies (1000, 4000) that have come to
+//    rest on the slab, apart from each other, and sleep: a step with nothing to simulate, so
+//    what is left is what each side spends on bodies that do not move.
 // Both scenes use the same shapes, masses, friction (0.6 per contact), gravity, sleep limits
 // and broadphase settings. An iteration is one whole scene of 150 steps (3 s: falling, piling,
 // settling), built outside the timed part; `step_ms` is the time of one step. For a steady
@@ -46,6 +49,14 @@ Vec3 StartOf(int i) {
 }
 bool IsBall(int i) { return i % 2 == 0; }
 
+/// Where resting body i stands: a square grid 1.5 m apart (they never touch), on the slab.
+Vec3 RestingAt(int i, int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    return Vec3(static_cast<float>(i % side) * 1.5f, 0.5f, static_cast<float>(i / side) * 1.5f);
+}
+/// Steps that bring the resting bodies to sleep (Bullet's two seconds of rest, and some).
+constexpr int kSettleSteps = 130;
+
 /// The ray origins of one step (a fixed pseudo-random spread over the piles).
 std::vector<Vec3> RayOrigins() {
     std::vector<Vec3> out;
@@ -63,15 +74,16 @@ std::vector<Vec3> RayOrigins() {
 
 class LayerScene {
 public:
-    LayerScene() {
+    /// `n` bodies; `resting`: standing apart on the slab instead of dropped into piles.
+    explicit LayerScene(int n = kBodies, bool resting = false) {
         RegisterPhysicsTypes();
         physics_ = &InstallPhysics(world_);
         Entity& ground = world_.CreateEntity("ground");
         ground.transform().SetPosition(Vec3(0, -0.5f, 0));
         ground.Add<BoxCollider>().size = Vec3(200, 1, 200);
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < n; ++i) {
             Entity& e = world_.CreateEntity(IsBall(i) ? "ball" : "crate");
-            e.transform().SetPosition(StartOf(i));
+            e.transform().SetPosition(resting ? RestingAt(i, n) : StartOf(i));
             if (IsBall(i))
                 e.Add<SphereCollider>().radius = 0.5f;
             else
@@ -88,6 +100,16 @@ public:
                 benchmark::DoNotOptimize(hit.transform.Get());
             }
     }
+    /// A step without queries.
+    void StepOnly() { world_.Frame(kDt); }
+    /// Bodies that are awake.
+    int Awake() {
+        int awake = 0;
+        world_.ForEachEntity([&](Entity& e) {
+            if (Rigidbody* rb = e.Get<Rigidbody>(); rb && !rb->IsSleeping()) ++awake;
+        });
+        return awake;
+    }
     float sum() const { return sum_; }
 
 private:
@@ -100,7 +122,7 @@ private:
 
 class RawScene {
 public:
-    RawScene()
+    explicit RawScene(int n = kBodies, bool resting = false)
         : dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &solver_, &config_),
           ground_(btVector3(100, 0.5f, 100)),
@@ -117,14 +139,14 @@ public:
         groundObject_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world_.addCollisionObject(&groundObject_);
         groundObject_.forceActivationState(ISLAND_SLEEPING);
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < n; ++i) {
             btCollisionShape* shape = IsBall(i) ? static_cast<btCollisionShape*>(&ball_) : &crate_;
             btVector3 inertia;
             shape->calculateLocalInertia(1, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
             info.m_friction = friction;
             auto body = std::make_unique<btRigidBody>(info);
-            const Vec3 p = StartOf(i);
+            const Vec3 p = resting ? RestingAt(i, n) : StartOf(i);
             body->setWorldTransform(
                 btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             // The layer's resting limits: 0.005 J/kg of kinetic energy.
@@ -157,6 +179,17 @@ public:
                 benchmark::DoNotOptimize(cb.m_collisionObject->getUserPointer());
             }
         }
+    }
+    void StepOnly() {
+        world_.stepSimulation(kDt, 0, kDt);
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            if (bodies_[i]->isActive()) poses_[i] = bodies_[i]->getWorldTransform();
+    }
+    int Awake() const {
+        int awake = 0;
+        for (const auto& b : bodies_)
+            awake += b->isActive() ? 1 : 0;
+        return awake;
     }
     float sum() const { return sum_; }
 
@@ -241,9 +274,58 @@ void BM_PhysicsOverhead(benchmark::State& state) {
     state.counters["ratio"] = rawSeconds > 0 ? layerSeconds / rawSeconds : 0;
 }
 
+/// N bodies at rest on both sides, settled outside the timing; then 150 steps, alternating
+/// which side goes first.
+void BM_PhysicsAtRestOverhead(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double layerSeconds = 0, rawSeconds = 0;
+    int awake = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layer = std::make_unique<LayerScene>(n, true);
+        auto raw = std::make_unique<RawScene>(n, true);
+        for (int i = 0; i < kSettleSteps; ++i) {
+            layer->StepOnly();
+            raw->StepOnly();
+        }
+        state.ResumeTiming();
+        double iteration = 0;
+        for (int i = 0; i < kStepsPerScene; ++i) {
+            const bool layerFirst = i % 2 == 0;
+            for (int k = 0; k < 2; ++k) {
+                const auto t0 = Clock::now();
+                if ((k == 0) == layerFirst) {
+                    layer->StepOnly();
+                    const double s = Seconds(t0);
+                    layerSeconds += s;
+                    iteration += s;
+                } else {
+                    raw->StepOnly();
+                    const double s = Seconds(t0);
+                    rawSeconds += s;
+                    iteration += s;
+                }
+            }
+        }
+        state.SetIterationTime(iteration);
+        awake = layer->Awake() + raw->Awake();
+    }
+    const double steps = static_cast<double>(state.iterations()) * kStepsPerScene;
+    state.counters["layer_us"] = layerSeconds / steps * 1e6;
+    state.counters["bullet_us"] = rawSeconds / steps * 1e6;
+    state.counters["ratio"] = rawSeconds > 0 ? layerSeconds / rawSeconds : 0;
+    // Both sides should have every body asleep; anything else means the scene did not settle.
+    state.counters["awake"] = awake;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhysicsLayer)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsAtRestOverhead)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

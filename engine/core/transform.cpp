@@ -27,6 +27,7 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::MarkDirty() {
+    ++poseVersion_;
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,12 @@ public:
     bool IsChildOf(const Transform& other) const;
     const std::vector<Transform*>& children() const { return children_; }
 
+    // ---- change tracking ----
+    /// A number that changes whenever the world pose or scale may have changed: a write to this
+    /// transform or to an ancestor, or a new parent. Taken together with a read of the world
+    /// pose (or, for a root, of its local values), the same number later means the same pose.
+    std::uint32_t poseVersion() const { return poseVersion_; }
+
 private:
     friend class World;
     friend class Entity;
@@ -111,6 +118,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
+    std::uint32_t poseVersion_ = 0;
 };
 
 }  // namespace ridge

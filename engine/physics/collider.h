@@ -4,11 +4,13 @@
 /// A collider belongs to the nearest Rigidbody on its own object or an ancestor (a body on a
 /// parent owns colliders on its children); a collider without a body is static. A trigger
 /// collider takes no part in collisions: it raises OnTriggerEnter / Stay / Exit when it overlaps
-/// another collider and at least one of the two has a body (kinematic ones included).
+/// another collider and at least one of the two has a body (kinematic ones included). The
+/// colliders of one rig (see Rigidbody) never touch or trigger each other.
 ///
 /// Fields may be changed at any time; the physics layer picks the change up at its next step
-/// (or query). Values that cannot be built (non-finite, negative sizes) are refused with a
-/// logged error and the collider keeps its last accepted value.
+/// (or query), or, for a collider of a sleeping body, once that body wakes (see Rigidbody). Values
+/// that cannot be built (non-finite, negative sizes) are refused with a logged error and the
+/// collider keeps its last accepted value.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"

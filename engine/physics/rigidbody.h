@@ -1,7 +1,9 @@
 #pragma once
 /// `Rigidbody`: puts its object under the physics simulation.
 ///
-/// The body owns every collider on its object and on its children (down to the next body). A
+/// The body owns every collider on its object and on its children (down to the next body).
+/// Bodies below another body form one rig with the topmost of them (a character's capsule, its
+/// bones, what it carries): the colliders of one rig never touch or trigger each other. A
 /// dynamic body moves under gravity, forces and contacts and writes its pose to the transform
 /// after each physics step; a kinematic body follows its transform (or MovePosition /
 /// MoveRotation) and pushes dynamic bodies without being pushed. Writing the transform of a body
@@ -12,6 +14,11 @@
 ///     v ← (v + (gravity + force / mass + acceleration) · dt + impulse / mass + velocityChange)
 ///         · max(0, 1 − drag · dt)
 /// and its angular velocity likewise with torques, the inertia and angularDrag.
+///
+/// A dynamic body at rest falls asleep, and the step then passes it by until something concerns
+/// it: a force, a velocity, a move, WakeUp(), a contact, or a write to its transform (or an
+/// ancestor's) or to one of its colliders' objects. Changed fields, layers and event handlers
+/// of a sleeping body and of its colliders are picked up once it wakes.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
@@ -141,9 +148,12 @@ public:
     Vec3 inertiaTensor() const;
     /// True when the body is at rest and not simulated until something wakes it.
     bool IsSleeping() const;
-    /// Wakes the body up.
+    /// Wakes the body up (a kinematic one follows its transform again from the next step).
     void WakeUp();
-    /// Puts the body to sleep at once (it wakes when touched or pushed).
+    /// Puts the body to sleep at once. A dynamic body wakes when touched or pushed. A kinematic
+    /// body (a character switched off) stops following its transform, and its triggers stay
+    /// where they are, until WakeUp(), a move, a write to its transform or turning it dynamic
+    /// (isKinematic = false); it still blocks, is hit by queries and is seen by triggers.
     void Sleep();
 
     // ---- forces (accumulated, applied in the next step, then cleared; see ForceMode)

@@ -5,7 +5,10 @@
 #include <memory>
 
 class btOverlapFilterCallback;
+class btCollisionDispatcher;
+struct btBroadphasePair;
 struct btCollisionObjectWrapper;
+struct btDispatcherInfo;
 
 namespace ridge::physics_detail {
 
@@ -14,6 +17,12 @@ struct ColliderProxy;
 
 /// The broadphase filter that applies layers, ignored pairs and the trigger rules.
 std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(PhysicsWorld& world);
+
+/// The dispatcher's pair handler: pairs with a trigger between convex shapes are only tested
+/// for overlap (and reported to the trigger's world), every other pair gets Bullet's contact
+/// manifold as usual.
+void TriggerAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                              const btDispatcherInfo& info);
 
 /// Installs the material-combining and compound-child filtering callbacks (once per process;
 /// they find their world through the objects they are given).

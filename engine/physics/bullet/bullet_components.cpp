@@ -24,6 +24,12 @@ PhysicsWorld* BackendOf(const Component& c) {
 
 bool Built(const physics_detail::BodyProxy* bp) { return bp && bp->built; }
 
+/// Something was asked of the body: the next step looks at it even if it sleeps.
+void Stir(const Component& c, physics_detail::BodyProxy* bp) {
+    if (!bp || !bp->resting) return;
+    if (PhysicsWorld* w = BackendOf(c)) w->Stir(*bp);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PhysicsSystem
@@ -172,6 +178,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
+    Stir(*this, proxy_);
     if (RefuseNonFinite("SetVelocity", v)) return;
     if (!Built(proxy_)) {
         pendingVelocity_ = v;
@@ -186,6 +193,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+    Stir(*this, proxy_);
     if (RefuseNonFinite("SetAngularVelocity", w)) return;
     if (!Built(proxy_)) {
         pendingAngularVelocity_ = w;
@@ -226,6 +234,7 @@ void Rigidbody::SetRotation(Quat q) {
 }
 
 void Rigidbody::MovePosition(Vec3 p) {
+    Stir(*this, proxy_);
     if (RefuseNonFinite("MovePosition", p)) return;
     if (!proxy_) {
         transform().SetPosition(p);
@@ -236,6 +245,7 @@ void Rigidbody::MovePosition(Vec3 p) {
 }
 
 void Rigidbody::MoveRotation(Quat q) {
+    Stir(*this, proxy_);
     if (!math::IsFinite(q) || glm::length(q) < math::kEpsilon) {
         Log::Error("Rigidbody on '{}': MoveRotation refused a non-finite or zero rotation",
                    entity().name);
@@ -265,15 +275,22 @@ Vec3 Rigidbody::inertiaTensor() const {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return Built(proxy_) && !proxy_->kinematic && !proxy_->body->isActive();
+    if (!Built(proxy_)) return false;
+    return proxy_->kinematic ? proxy_->resting : !proxy_->body->isActive();
 }
 
 void Rigidbody::WakeUp() {
+    Stir(*this, proxy_);
     if (Built(proxy_) && !proxy_->kinematic) proxy_->body->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    if (!Built(proxy_) || proxy_->kinematic) return;
+    Stir(*this, proxy_);
+    if (!Built(proxy_)) return;
+    if (proxy_->kinematic) {
+        if (PhysicsWorld* w = BackendOf(*this)) w->RestKinematic(*proxy_);
+        return;
+    }
     proxy_->body->setLinearVelocity(btVector3(0, 0, 0));
     proxy_->body->setAngularVelocity(btVector3(0, 0, 0));
     proxy_->body->setActivationState(ISLAND_SLEEPING);
@@ -282,21 +299,25 @@ void Rigidbody::Sleep() {
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (RefuseNonFinite("AddForce", force)) return;
     Accumulate(force, mode, false);
+    Stir(*this, proxy_);
 }
 
 void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) {
     if (RefuseNonFinite("AddRelativeForce", force)) return;
     Accumulate(rotation() * force, mode, false);
+    Stir(*this, proxy_);
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (RefuseNonFinite("AddTorque", torque)) return;
     Accumulate(torque, mode, true);
+    Stir(*this, proxy_);
 }
 
 void Rigidbody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
     if (RefuseNonFinite("AddRelativeTorque", torque)) return;
     Accumulate(rotation() * torque, mode, true);
+    Stir(*this, proxy_);
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
@@ -304,7 +325,9 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
         RefuseNonFinite("AddForceAtPosition", position))
         return;
     Accumulate(force, mode, false);
+    Stir(*this, proxy_);
     Accumulate(glm::cross(position - worldCenterOfMass(), force), mode, true);
+    Stir(*this, proxy_);
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier,
@@ -334,6 +357,7 @@ void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float 
     Vec3 dir = math::Normalized(com - from);
     if (dir == Vec3(0.0f)) dir = math::kUp;
     Accumulate(dir * magnitude, mode, false);
+    Stir(*this, proxy_);
 }
 
 }  // namespace ridge

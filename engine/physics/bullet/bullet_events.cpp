@@ -60,8 +60,35 @@ void PhysicsWorld::DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits
     cp.pairs.clear();
 }
 
+PairState* PhysicsWorld::TouchPair(ColliderProxy& c0, ColliderProxy& c1) {
+    const bool trigger = c0.isTrigger || c1.isTrigger;
+    const std::uint32_t want = trigger ? kTriggerHooks : kCollisionHooks;
+    if (!((c0.listenHooks | c1.listenHooks) & want)) return nullptr;
+    const PairKey key = MakePairKey(c0.key, c1.key);
+    auto [it, inserted] = pairs_.try_emplace(key);
+    PairState* ps = &it->second;
+    if (inserted) {
+        ps->a = key.a == c0.key ? &c0 : &c1;
+        ps->b = key.a == c0.key ? &c1 : &c0;
+        ps->trigger = trigger;
+        c0.pairs.push_back(key);
+        c1.pairs.push_back(key);
+    }
+    if (ps->seenStep != stepCount_) {
+        ps->seenStep = stepCount_;
+        ps->samples.clear();
+    }
+    return ps;
+}
+
 void PhysicsWorld::GatherAndDispatch() {
     ++stepCount_;
+    if (anyListener_)
+        for (const auto& [o0, o1] : triggerOverlaps_) {
+            ColliderProxy* c0 = Resolve(o0, -1);
+            ColliderProxy* c1 = Resolve(o1, -1);
+            if (c0 && c1 && c0 != c1) TouchPair(*c0, *c1);
+        }
     // With nobody listening there is nothing to find; pairs already known still end below.
     const int manifolds = anyListener_ ? dispatcher_->getNumManifolds() : 0;
     for (int i = 0; i < manifolds; ++i) {
@@ -84,25 +111,7 @@ void PhysicsWorld::GatherAndDispatch() {
             if (c0 != last0 || c1 != last1) {
                 last0 = c0;
                 last1 = c1;
-                ps = nullptr;
-                const bool trigger = c0->isTrigger || c1->isTrigger;
-                const std::uint32_t want = trigger ? kTriggerHooks : kCollisionHooks;
-                if ((c0->listenHooks | c1->listenHooks) & want) {
-                    const PairKey key = MakePairKey(c0->key, c1->key);
-                    auto [it, inserted] = pairs_.try_emplace(key);
-                    ps = &it->second;
-                    if (inserted) {
-                        ps->a = key.a == c0->key ? c0 : c1;
-                        ps->b = key.a == c0->key ? c1 : c0;
-                        ps->trigger = trigger;
-                        c0->pairs.push_back(key);
-                        c1->pairs.push_back(key);
-                    }
-                    if (ps->seenStep != stepCount_) {
-                        ps->seenStep = stepCount_;
-                        ps->samples.clear();
-                    }
-                }
+                ps = TouchPair(*c0, *c1);
             }
             if (!ps) {
                 if (!perPoint) break;  // nobody listens to this pair

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <bit>
 
@@ -84,6 +85,39 @@ std::unique_ptr<btOverlapFilterCallback> MakeOverlapFilter(PhysicsWorld& world) 
     return std::make_unique<OverlapFilter>(world);
 }
 
+void TriggerAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                              const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    const btCollisionObject* trigger = (o0->getUserIndex3() & kFilterTrigger)   ? o0
+                                       : (o1->getUserIndex3() & kFilterTrigger) ? o1
+                                                                                : nullptr;
+    if (!trigger || !s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Overlapping is all a trigger needs to know: no manifold, no penetration depth. Asleep or
+    // not, the pair is tested, so a trigger keeps seeing what rests in it.
+    if ((o0->getUserIndex2() | o1->getUserIndex2()) == 0) return;  // nobody listens
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+    const auto* c0 = static_cast<const btConvexShape*>(s0);
+    const auto* c1 = static_cast<const btConvexShape*>(s1);
+    const btTransform& t0 = o0->getWorldTransform();
+    const btTransform& t1 = o1->getWorldTransform();
+    btGjkEpaSolver2::sResults result;
+    // The distance of the shapes' cores, without their margins; a failed search counts as
+    // overlapping (the boxes overlap already).
+    const bool overlap =
+        !btGjkEpaSolver2::Distance(c0, t0, c1, t1, t1.getOrigin() - t0.getOrigin(), result) ||
+        result.distance < c0->getMargin() + c1->getMargin();
+    if (overlap) {
+        auto* cp = static_cast<const ColliderProxy*>(trigger->getUserPointer());
+        cp->world->NoteTriggerOverlap(o0, o1);
+    }
+}
+
 void InstallGlobalCallbacks() {
     gContactAddedCallback = &ContactAdded;
     gCompoundChildShapePairCallback = &CompoundChildFilter;
@@ -130,7 +164,7 @@ bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisi
     if (x.empty || y.empty) return false;
     // Something has to move: two static colliders never meet.
     if (!x.body && !y.body) return false;
-    if (x.body && x.body == y.body) return false;
+    if (x.body && y.body && x.body->rig == y.body->rig) return false;  // one body or one rig
     if ((x.collidesWith & y.layerBits) == 0) return false;
     // Solids meet only when one of them is dynamic; triggers see kinematic bodies too.
     if (!x.trigger && !y.trigger && !x.dynamic && !y.dynamic) return false;
@@ -157,8 +191,9 @@ bool PhysicsWorld::ProxiesMayCollide(const btBroadphaseProxy& a, const btBroadph
     const int either = fa | fb;
     if (!(either & kFilterBody)) return false;
     if (!(either & (kFilterTrigger | kFilterDynamic))) return false;
-    // Triggers riding on a body must not meet that body; ignored pairs need the colliders.
-    if (((fa & fb & kFilterBody) && (either & kFilterTrigger)) || !ignored_.empty())
+    // Triggers riding on a body must not meet that body, nor the parts of one rig each other;
+    // ignored pairs need the colliders.
+    if (((fa & fb & kFilterBody) && (either & (kFilterTrigger | kFilterRig))) || !ignored_.empty())
         return ObjectsMayCollide(oa, ob);
     return true;
 }
@@ -185,12 +220,16 @@ void PhysicsWorld::AddObject(btCollisionObject& obj) {
         const auto* bp = static_cast<const BodyProxy*>(obj.getUserPointer());
         layers = bp->layerBits;
         flags = kFilterBody | (bp->kinematic ? 0 : kFilterDynamic) |
-                (bp->solids.size() > 1 ? kFilterCompound : 0);
+                (bp->solids.size() > 1 ? kFilterCompound : 0) |
+                (bp->rig != bp->key ? kFilterRig : 0);
     } else {
         const auto* cp = static_cast<const ColliderProxy*>(obj.getUserPointer());
         layers = 1u << cp->layer;
+        const BodyProxy* owner = cp->owner;
         flags = (cp->isTrigger ? kFilterTrigger : 0) |
-                (cp->owner ? kFilterBody | (cp->owner->kinematic ? 0 : kFilterDynamic) : 0);
+                (owner ? kFilterBody | (owner->kinematic ? 0 : kFilterDynamic) |
+                             (owner->rig != owner->key ? kFilterRig : 0)
+                       : 0);
     }
     obj.setUserIndex3(flags);
     const int group = static_cast<int>(layers), mask = static_cast<int>(RowsOf(layers));
@@ -206,7 +245,10 @@ void PhysicsWorld::ReAdd(btCollisionObject& obj) {
     if (btRigidBody* body = btRigidBody::upcast(&obj)) {
         dynamics_->removeRigidBody(body);
         AddObject(obj);
-        if (!body->isStaticOrKinematicObject()) body->activate(true);
+        if (!body->isStaticOrKinematicObject()) {
+            body->activate(true);
+            Stir(*static_cast<BodyProxy*>(body->getUserPointer()));
+        }
     } else {
         const int state = obj.getActivationState();
         dynamics_->removeCollisionObject(&obj);

@@ -131,6 +131,13 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
     cp.object = std::move(obj);
 }
 
+void PhysicsWorld::UpdateRig(BodyProxy& bp) {
+    // A character's capsule, its bones and what it carries form one rig.
+    bp.rig = bp.key;
+    for (const Transform* p = bp.transform->parent(); p; p = p->parent())
+        if (const Rigidbody* above = p->entity().Get<Rigidbody>()) bp.rig = above->Id().Packed();
+}
+
 void PhysicsWorld::BuildBody(BodyProxy& bp) {
     Rigidbody& rb = *bp.rb;
     rb.AcceptFields();
@@ -151,6 +158,7 @@ void PhysicsWorld::BuildBody(BodyProxy& bp) {
     bp.detection = rb.collisionDetectionMode;
 
     const Transform& bt = rb.transform();
+    UpdateRig(bp);
     const btTransform objectPose = MakeTransform(bt.position(), bt.rotation());
     const btTransform toObject = objectPose.inverse();
     const Quat invRot = glm::inverse(bt.rotation());

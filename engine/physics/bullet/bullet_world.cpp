@@ -57,6 +57,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_->setGravity(btVector3(0, 0, 0));
     // Static objects never move unless this layer moves them (and then updates their box).
     dynamics_->setForceUpdateAllAabbs(false);
+    dispatcher_->setNearCallback(&TriggerAwareNearCallback);
     filter_ = MakeOverlapFilter(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     InstallGlobalCallbacks();
@@ -91,7 +92,37 @@ void PhysicsWorld::MarkDirty(ColliderProxy& cp) {
     dirtyColliders_.push_back(&cp);
 }
 
+void PhysicsWorld::Stir(BodyProxy& bp) {
+    if (!bp.resting) return;
+    bp.resting = false;
+    restChanged_ = true;
+    if (!bp.kinematic) return;
+    bp.body->forceActivationState(DISABLE_DEACTIVATION);
+    for (ColliderProxy* cp : bp.colliders)
+        if (cp->object) cp->object->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::RestKinematic(BodyProxy& bp) {
+    if (!bp.kinematic || !Live(&bp) || bp.resting) return;
+    // A move asked for or a transform written since the last step is followed first.
+    if (bp.hasMovePos || bp.hasMoveRot) {
+        Transform& t = *bp.transform;
+        t.SetPositionAndRotation(bp.hasMovePos ? bp.movePos : t.position(),
+                                 bp.hasMoveRot ? bp.moveRot : t.rotation());
+        bp.hasMovePos = bp.hasMoveRot = false;
+    }
+    if (bp.transform->poseVersion() != bp.poseVersion) TeleportBody(bp);
+    bp.body->setLinearVelocity(btVector3(0, 0, 0));
+    bp.body->setAngularVelocity(btVector3(0, 0, 0));
+    bp.body->forceActivationState(ISLAND_SLEEPING);
+    for (ColliderProxy* cp : bp.colliders)
+        if (cp->object) cp->object->forceActivationState(ISLAND_SLEEPING);
+    bp.resting = true;
+    restChanged_ = true;
+}
+
 void PhysicsWorld::MarkDirty(BodyProxy& bp) {
+    Stir(bp);
     if (bp.dirty) return;
     bp.dirty = true;
     dirtyBodies_.push_back(&bp);
@@ -116,6 +147,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.proxy_ = cp.get();
     MarkDirty(*cp);
     colliders_.push_back(std::move(cp));
+    unownedDirty_ = true;
 }
 
 void PhysicsWorld::RemoveObject(ColliderProxy& cp) {
@@ -157,6 +189,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     RemoveObject(*cp);
     if (cp->dirty) std::erase(dirtyColliders_, cp);
     c.proxy_ = nullptr;
+    if (!cp->owner) std::erase(unowned_, cp);
     SwapRemove(colliders_, cp);
     if (dispatchDepth_ > 0)
         nested_.insert(nested_.end(), std::make_move_iterator(exits.begin()),
@@ -217,6 +250,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     if (bp->dirty) std::erase(dirtyBodies_, bp);
     std::erase(writeOrder_, bp);
+    std::erase(awake_, bp);
+    std::erase_if(resting_, [bp](const Resting& r) { return r.bp == bp; });
+    unownedDirty_ = true;
     rb.proxy_ = nullptr;
     SwapRemove(bodies_, bp);
 }
@@ -275,7 +311,11 @@ void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
     if (owner != cp.owner) {
         Detach(cp);
         cp.owner = owner;
-        if (owner) owner->colliders.push_back(&cp);
+        if (owner) {
+            owner->colliders.push_back(&cp);
+            owner->childColliders = owner->childColliders || cp.transform != owner->transform;
+        }
+        unownedDirty_ = true;
     }
     // The owner lets go of the old shape before it is replaced.
     if (owner) SuspendBody(*owner);
@@ -289,6 +329,7 @@ void PhysicsWorld::BuildCollider(ColliderProxy& cp) {
     cp.chain = ChainOf(c.transform());
     BuildShape(cp);
     WorldPose(c.transform(), cp.syncedPos, cp.syncedRot);
+    if (owner) UpdateRig(*owner);  // its own object finds its pairs as it is added
     if (!owner || cp.isTrigger) BuildOwnObject(cp);
     UpdateListenHooks(cp);
     cp.built = true;
@@ -313,54 +354,85 @@ void PhysicsWorld::SortWriteOrder() {
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                      [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
     writeOrderDirty_ = false;
+    SplitByRest();
+}
+
+void PhysicsWorld::SplitByRest() {
+    awake_.clear();
+    resting_.clear();
+    for (BodyProxy* bp : writeOrder_)
+        if (bp->resting)
+            resting_.push_back({bp, bp->transform, bp->body.get(), bp->poseVersion,
+                                bp->childColliders, bp->listens, bp->kinematic});
+        else
+            awake_.push_back(bp);
+    restChanged_ = false;
 }
 
 // ---------------------------------------------------------------- polling
 
 void PhysicsWorld::PollColliders() {
-    anyListener_ = false;
-    for (auto& owned : colliders_) {
-        ColliderProxy& cp = *owned;
-        if (cp.dirty || !cp.built) continue;
-        Collider& c = *cp.collider;
-        const Transform& t = *cp.transform;
-        const bool fieldsChanged = c.AcceptFields();
-        const Vec3 scale = t.lossyScale();
-        if (c.isTrigger != cp.isTrigger || c.geometryVersion() != cp.geometryVersion ||
-            ((fieldsChanged || scale != cp.scale) && !(c.Shape() == cp.shape)) ||
-            ChainOf(t) != cp.chain) {
-            MarkDirty(cp);
-            continue;
-        }
-        UpdateListenHooks(cp);
-        if (!(c.material == cp.material)) UpdateMaterial(cp);
-        if (const int layer = c.entity().layer(); layer != cp.layer) {
-            cp.layer = layer;
-            RefreshFilter(cp);
-        }
-        if (!cp.owner) {
-            Vec3 p;
-            Quat q;
-            WorldPose(t, p, q);
-            if (p != cp.syncedPos || q != cp.syncedRot) {
-                cp.syncedPos = p;
-                cp.syncedRot = q;
-                if (cp.object) {
-                    cp.object->setWorldTransform(MakeTransform(p, q) *
-                                                 Translation(cp.shape.center) * cp.shapeOffset);
-                    dynamics_->updateSingleAabb(cp.object.get());
-                }
-            }
-        } else if (const Transform& bt = *cp.owner->transform; &t != &bt) {
-            // A collider on a child object: a change of its pose relative to the body rebuilds
-            // the body's shape.
-            const Quat inv = glm::inverse(bt.rotation());
-            const Vec3 relPos = inv * (t.position() - bt.position());
-            const Quat relRot = inv * t.rotation();
-            if (Moved(relPos, relRot, cp.syncedPos, cp.syncedRot, glm::length(bt.position())))
-                MarkDirty(cp);
-        }
+    // Colliders without a body, then those of the bodies awake; a resting body's colliders
+    // wait until it wakes or one of them moves (PollBodies).
+    if (unownedDirty_) {
+        unowned_.clear();
+        for (auto& cp : colliders_)
+            if (!cp->owner) unowned_.push_back(cp.get());
+        unownedDirty_ = false;
     }
+    for (ColliderProxy* cp : unowned_)
+        PollCollider(*cp);
+    for (BodyProxy* bp : awake_) {
+        bool listens = false;
+        for (ColliderProxy* cp : bp->colliders) {
+            PollCollider(*cp);
+            listens = listens || cp->listenHooks != 0;
+        }
+        bp->listens = listens;
+    }
+}
+
+void PhysicsWorld::PollCollider(ColliderProxy& cp) {
+    if (cp.dirty || !cp.built) return;
+    Collider& c = *cp.collider;
+    const Transform& t = *cp.transform;
+    const bool fieldsChanged = c.AcceptFields();
+    const Vec3 scale = t.lossyScale();
+    if (c.isTrigger != cp.isTrigger || c.geometryVersion() != cp.geometryVersion ||
+        ((fieldsChanged || scale != cp.scale) && !(c.Shape() == cp.shape)) ||
+        ChainOf(t) != cp.chain) {
+        MarkDirty(cp);
+        return;
+    }
+    UpdateListenHooks(cp);
+    if (!(c.material == cp.material)) UpdateMaterial(cp);
+    if (const int layer = c.entity().layer(); layer != cp.layer) {
+        cp.layer = layer;
+        RefreshFilter(cp);
+    }
+    if (!cp.owner) {
+        Vec3 p;
+        Quat q;
+        WorldPose(t, p, q);
+        if (p != cp.syncedPos || q != cp.syncedRot) {
+            cp.syncedPos = p;
+            cp.syncedRot = q;
+            if (cp.object) {
+                cp.object->setWorldTransform(MakeTransform(p, q) * Translation(cp.shape.center) *
+                                             cp.shapeOffset);
+                dynamics_->updateSingleAabb(cp.object.get());
+            }
+        }
+    } else if (const Transform& bt = *cp.owner->transform; &t != &bt) {
+        // A collider on a child object: a change of its pose relative to the body rebuilds
+        // the body's shape.
+        const Quat inv = glm::inverse(bt.rotation());
+        const Vec3 relPos = inv * (t.position() - bt.position());
+        const Quat relRot = inv * t.rotation();
+        if (Moved(relPos, relRot, cp.syncedPos, cp.syncedRot, glm::length(bt.position())))
+            MarkDirty(cp);
+    }
+    cp.poseVersion = t.poseVersion();
 }
 
 namespace {
@@ -395,8 +467,23 @@ void PhysicsWorld::UpdateListenHooks(ColliderProxy& cp) {
 }
 
 void PhysicsWorld::PollBodies() {
-    for (auto& owned : bodies_) {
-        BodyProxy& bp = *owned;
+    anyListener_ = false;
+    // A resting body wakes when its transform or that of one of its colliders changed.
+    if (restChanged_) SplitByRest();
+    for (const Resting& r : resting_) {
+        bool moved =
+            r.transform->poseVersion() != r.poseVersion || (r.kinematic && !r.bp->rb->isKinematic);
+        if (!moved && r.childColliders)
+            for (const ColliderProxy* cp : r.bp->colliders)
+                moved = moved || cp->transform->poseVersion() != cp->poseVersion;
+        if (moved)
+            Stir(*r.bp);
+        else
+            anyListener_ = anyListener_ || r.listens;
+    }
+    if (restChanged_) SplitByRest();
+    for (BodyProxy* bpp : awake_) {
+        BodyProxy& bp = *bpp;
         if (bp.dirty || !bp.built) continue;
         Rigidbody& rb = *bp.rb;
         rb.AcceptFields();
@@ -418,6 +505,7 @@ void PhysicsWorld::PollBodies() {
         Quat q;
         WorldPose(*bp.transform, p, q);
         if (p != bp.syncedPos || q != bp.syncedRot) TeleportBody(bp);
+        bp.poseVersion = bp.transform->poseVersion();
     }
 }
 
@@ -433,7 +521,9 @@ Quat PhysicsWorld::ObjectRotation(const BodyProxy& bp) const {
 }
 
 void PhysicsWorld::TeleportBody(BodyProxy& bp) {
+    Stir(bp);
     WorldPose(*bp.transform, bp.syncedPos, bp.syncedRot);
+    bp.poseVersion = bp.transform->poseVersion();
     const btTransform pose = MakeTransform(bp.syncedPos, bp.syncedRot) * Translation(bp.com);
     bp.body->setWorldTransform(pose);
     bp.body->setInterpolationWorldTransform(pose);
@@ -443,14 +533,15 @@ void PhysicsWorld::TeleportBody(BodyProxy& bp) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    PollColliders();
     PollBodies();
+    PollColliders();
     Flush();
 }
 
 void PhysicsWorld::PrepareBodies(float dt) {
-    for (auto& owned : bodies_) {
-        BodyProxy& bp = *owned;
+    if (restChanged_) SplitByRest();
+    for (BodyProxy* bpp : awake_) {
+        BodyProxy& bp = *bpp;
         bp.moved = false;
         if (!Live(&bp)) continue;
         btRigidBody& b = *bp.body;
@@ -521,11 +612,22 @@ void PhysicsWorld::PrepareBodies(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (BodyProxy* bpp : writeOrder_) {
+    // Resting bodies woken by a contact during the step moved too.
+    if (restChanged_) SplitByRest();
+    for (const Resting& r : resting_)
+        if (r.body->isActive()) Stir(*r.bp);
+    if (restChanged_) SplitByRest();
+    bool fellAsleep = false;
+    for (BodyProxy* bpp : awake_) {
         BodyProxy& bp = *bpp;
         if (!Live(&bp)) continue;
-        // Bodies woken by a contact during the step moved too.
-        if (!bp.moved && (bp.kinematic || !bp.body->isActive())) continue;
+        if (!bp.moved && (bp.kinematic || !bp.body->isActive())) {
+            if (!bp.kinematic && !bp.dirty) {
+                bp.resting = true;
+                fellAsleep = true;
+            }
+            continue;
+        }
         Transform& t = *bp.transform;
         if (bp.kinematic) {
             const Vec3 p = bp.hasMovePos ? bp.movePos : t.position();
@@ -554,17 +656,20 @@ void PhysicsWorld::WriteBack() {
             }
         }
         WorldPose(t, bp.syncedPos, bp.syncedRot);
+        bp.poseVersion = t.poseVersion();
     }
+    if (fellAsleep) SplitByRest();
 }
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    PollColliders();
     PollBodies();
+    PollColliders();
     PollJoints();
     Flush();
     PrepareBodies(dt);
     stepping_ = true;
+    triggerOverlaps_.clear();
     dynamics_->stepSimulation(dt, 0, dt);
     stepping_ = false;
     WriteBack();

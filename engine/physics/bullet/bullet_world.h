@@ -22,6 +22,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ridge::physics_detail {
@@ -65,6 +66,7 @@ enum FilterFlag : int {
     kFilterBody = 2,      // a body or a collider that belongs to one
     kFilterDynamic = 4,   // ... and that body is dynamic
     kFilterCompound = 8,  // a body whose solids may differ in layer or trigger flag
+    kFilterRig = 16,      // a body (or its collider) below another body: part of a rig
 };
 
 /// Surfaces with the default material touch with their values combined natively by Bullet (which
@@ -137,6 +139,8 @@ struct ColliderProxy {
     /// (colliders on a body's child objects).
     Vec3 syncedPos{0, 0, 0};
     Quat syncedRot{1, 0, 0, 0};
+    /// Its transform's pose version when the pose above was taken.
+    std::uint32_t poseVersion = 0;
 
     /// Keys of the event pairs it is part of.
     std::vector<PairKey> pairs;
@@ -166,6 +170,9 @@ struct BodyProxy {
     bool direct = false;                    // its single solid's shape is used as it is
     bool hasTriggers = false;  // some of its colliders are triggers with objects of their own
     Vec3 com{0, 0, 0};         // centre of mass in the object's frame (metres, rigid)
+    /// The rig it belongs to: the packed id of the topmost body in its object's ancestry (its
+    /// own for a body with no body above it). Bodies of one rig never meet.
+    std::uint64_t rig = 0;
 
     // Accepted state.
     float mass = 1.0f;
@@ -182,7 +189,13 @@ struct BodyProxy {
     Vec3 movePos{0, 0, 0};
     Quat moveRot{1, 0, 0, 0};
     bool moved = false;  // a kinematic move or a dynamic step changed the pose this step
-    int depth = 0;       // hierarchy depth (parents write their pose first)
+    /// Asleep after the last step, with nothing asked of it since (no force, velocity, move,
+    /// wake-up or rebuild): the step passes it by while its transform keeps its pose version.
+    bool resting = false;
+    std::uint32_t poseVersion = 0;  // its transform's pose version at the last sync
+    bool childColliders = false;    // some collider sits on a child object (kept once set)
+    bool listens = false;           // some collider had an event hook when last polled
+    int depth = 0;                  // hierarchy depth (parents write their pose first)
 
     Vec3 preVel{0, 0, 0};  // velocities before the solver, this step
     Vec3 preAngVel{0, 0, 0};
@@ -278,6 +291,12 @@ public:
 
     // ---- body operations for Rigidbody (bullet_components.cpp)
     static bool Live(const BodyProxy* bp) { return bp && bp->built && bp->inWorld; }
+    /// Something was asked of the body: the next step looks at it even if it sleeps (and a
+    /// kinematic body put to sleep follows its transform again).
+    void Stir(BodyProxy& bp);
+    /// Puts a kinematic body to sleep: it stops following its transform (and its triggers stop
+    /// with it) until it is stirred.
+    void RestKinematic(BodyProxy& bp);
     void TeleportBody(BodyProxy& bp);
     Vec3 ObjectPosition(const BodyProxy& bp) const;
     Quat ObjectRotation(const BodyProxy& bp) const;
@@ -311,6 +330,11 @@ public:
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
+    /// A trigger pair found overlapping during this step's collision detection.
+    void NoteTriggerOverlap(const btCollisionObject* a, const btCollisionObject* b) {
+        triggerOverlaps_.emplace_back(a, b);
+    }
+
 private:
     friend struct MaterialCallbacks;
 
@@ -319,7 +343,10 @@ private:
     void MarkDirty(BodyProxy& bp);
     void MarkDirty(JointProxy& jp);
     void PollColliders();
+    void PollCollider(ColliderProxy& cp);
     void PollBodies();
+    /// Sorts the bodies of the write order into awake and resting ones.
+    void SplitByRest();
     void PrepareBodies(float dt);
     void WriteBack();
     void PlaceAttachedTriggers(BodyProxy& bp);
@@ -333,6 +360,8 @@ private:
     bool BuildShape(ColliderProxy& cp);
     void BuildOwnObject(ColliderProxy& cp);
     void BuildBody(BodyProxy& bp);
+    /// Works out the rig of a body from its object's ancestry.
+    void UpdateRig(BodyProxy& bp);
     void UpdateMass(BodyProxy& bp);
     void UpdateFactors(BodyProxy& bp);
     void UpdateMaterial(ColliderProxy& cp);
@@ -347,6 +376,8 @@ private:
     // bullet_events.cpp
     enum class Phase { Enter, Stay, Exit };
     void GatherAndDispatch();
+    /// Notes that two colliders touch this step; their pair when someone listens to it.
+    PairState* TouchPair(ColliderProxy& c0, ColliderProxy& c1);
     void DropPairs(ColliderProxy& cp, std::vector<PendingEvent>& exits);
     void Dispatch(std::vector<PendingEvent>& events);
     void Deliver(const PendingEvent& e, bool sideA, Phase phase);
@@ -380,6 +411,24 @@ private:
     std::vector<JointProxy*> dirtyJoints_;
     std::vector<BodyProxy*> writeOrder_;
     bool writeOrderDirty_ = true;
+    /// The write order split into bodies a step must look at and resting ones (SplitByRest),
+    /// and whether a body changed sides since.
+    /// What a step checks of a resting body, kept together so the check stays off the proxy.
+    struct Resting {
+        BodyProxy* bp;
+        const Transform* transform;
+        const btRigidBody* body;
+        std::uint32_t poseVersion;  // the body's pose version at its last sync
+        bool childColliders;
+        bool listens;
+        bool kinematic;  // put to sleep by hand: turning it dynamic wakes it too
+    };
+    std::vector<BodyProxy*> awake_;
+    std::vector<Resting> resting_;
+    bool restChanged_ = false;
+    /// Colliders without a body, rebuilt from colliders_ when ownership changed.
+    std::vector<ColliderProxy*> unowned_;
+    bool unownedDirty_ = true;
 
     std::array<std::uint32_t, 32> layerRows_{};
     std::unordered_set<PairKey, PairKeyHash> ignored_;
@@ -391,6 +440,8 @@ private:
     /// is being delivered, so both of its sides see it before the exit.
     std::vector<PendingEvent> nested_;
     int dispatchDepth_ = 0;
+    /// Trigger pairs of convex shapes overlapping in this step (they have no manifolds).
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerOverlaps_;
     /// Whether any collider had an event hook at the last refresh.
     bool anyListener_ = false;
     std::uint64_t stepCount_ = 0;

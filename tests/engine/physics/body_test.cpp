@@ -270,6 +270,74 @@ TEST_F(PhysicsTest, BallRestsOnAStaticColliderThenSleepsAndWakesOnAForce) {
     EXPECT_GT(ball.transform().position().y, 0.55f);
 }
 
+// A sleeping body is passed by each step until something concerns it; each of these must still
+// reach it in the next steps. The ball sits on a holder object and carries a small box on a
+// child object; a second ball sleeps far off.
+TEST(SleepingBody, NoticesWhatConcernsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Entity& ball, Entity& probe)> disturb;
+        std::function<void(Entity& ball, PhysicsSystem& physics)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a write to its transform teleports it",
+         [](Entity& ball, Entity&) { ball.transform().SetPosition(Vec3(3, 0.5f, 0)); },
+         [](Entity& ball, PhysicsSystem&) {
+             EXPECT_NEAR(ball.Get<Rigidbody>()->position().x, 3.0f, 1e-3f);
+         }},
+        {"a move of its parent teleports it",
+         [](Entity& ball, Entity&) { ball.transform().parent()->SetPosition(Vec3(0, 0, 4)); },
+         [](Entity& ball, PhysicsSystem&) {
+             EXPECT_NEAR(ball.Get<Rigidbody>()->position().z, 4.0f, 1e-3f);
+         }},
+        {"a velocity moves it",
+         [](Entity& ball, Entity&) { ball.Get<Rigidbody>()->SetVelocity(Vec3(5, 0, 0)); },
+         [](Entity& ball, PhysicsSystem&) { EXPECT_GT(ball.transform().position().x, 0.2f); }},
+        {"a ball dropped on it wakes it and its pose is written",
+         [](Entity&, Entity& probe) {
+             probe.Get<Rigidbody>()->SetPosition(Vec3(0.4f, 1.7f, 0));
+             probe.Get<Rigidbody>()->SetVelocity(Vec3(0, -8, 0));
+         },
+         [](Entity& ball, PhysicsSystem&) { EXPECT_LT(ball.transform().position().x, -0.01f); }},
+        {"a collider moved on its child object reshapes it",
+         [](Entity& ball, Entity&) {
+             ball.transform().GetChild(0).SetLocalPosition(Vec3(0, 0, 2));
+         },
+         [](Entity& ball, PhysicsSystem& physics) {
+             RaycastHit hit;
+             ASSERT_TRUE(physics.Raycast(Vec3(0, 5, 2), Vec3(0, -1, 0), hit, 10));
+             EXPECT_EQ(hit.collider.Get(), ball.transform().GetChild(0).entity().Get<Collider>());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        RegisterPhysicsTypes();
+        PhysicsSystem& physics = InstallPhysics(world);
+        Entity& ground = world.CreateEntity("ground");
+        ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+        ground.Add<BoxCollider>().size = Vec3(100, 1, 100);
+        Entity& holder = world.CreateEntity("holder");
+        Entity& ball = world.CreateEntity("ball", &holder.transform());
+        ball.transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+        ball.Add<SphereCollider>().radius = 0.5f;
+        ball.Add<Rigidbody>();
+        Entity& bump = world.CreateEntity("bump", &ball.transform());
+        bump.Add<BoxCollider>().size = Vec3(0.2f, 0.2f, 0.2f);
+        Entity& probe = world.CreateEntity("probe");
+        probe.transform().SetPosition(Vec3(20, 0.5f, 0));
+        probe.Add<SphereCollider>().radius = 0.5f;
+        probe.Add<Rigidbody>();
+        for (int i = 0; i < 200; ++i)
+            world.Frame(test::kDt);
+        ASSERT_TRUE(ball.Get<Rigidbody>()->IsSleeping());
+        c.disturb(ball, probe);
+        for (int i = 0; i < 5; ++i)
+            world.Frame(test::kDt);
+        c.check(ball, physics);
+    }
+}
+
 TEST_F(PhysicsTest, ABodyOwnsTheCollidersOfItsChildren) {
     Ground();
     Entity& parent = Make("parent", Vec3(0, 3, 0));
@@ -399,6 +467,94 @@ TEST_F(PhysicsTest, NonFiniteAndInvalidValuesAreRefusedWithAnError) {
         EXPECT_GE(log.Count("refused", LogLevel::Error), 1);
         EXPECT_TRUE(c.unchanged(rb));
         world.Destroy(e);
+    }
+}
+
+}  // namespace
+}  // namespace ridge::test
+
+namespace ridge::test {
+namespace {
+
+// A kinematic platform with a trigger child, inside a trigger zone, is put to sleep.
+class SleepingKinematic : public PhysicsTest {
+protected:
+    SleepingKinematic()
+        : zone(StaticBox("zone", Vec3(0, 1, 0), Vec3(8, 4, 8), true)),
+          platform(BodyBox("platform", Vec3(0, 1, 0), Vec3(2, 0.2f, 2), 1, true)) {
+        zone.Add<EventLog>();
+        Entity& sensor = Make("sensor", Vec3(0, 0.5f, 0), &platform.transform());
+        auto& s = sensor.Add<SphereCollider>();
+        s.radius = 0.2f;
+        s.isTrigger = true;
+        Steps(2);
+        body().Sleep();
+    }
+    Rigidbody& body() { return *platform.Get<Rigidbody>(); }
+
+    Entity& zone;
+    Entity& platform;
+};
+
+TEST_F(SleepingKinematic, StaysSolidAndSeenWhileAsleep) {
+    ASSERT_TRUE(body().IsSleeping());
+    Entity& ball = BodySphere("ball", Vec3(0, 2, 0), 0.25f);
+    const int staysBefore = zone.Get<EventLog>()->Count("TriggerStay:platform");
+    Steps(60);
+    EXPECT_TRUE(body().IsSleeping());
+    EXPECT_NEAR(ball.transform().position().y, 1.1f + 0.25f, 0.03f);  // resting on it
+    EXPECT_GT(zone.Get<EventLog>()->Count("TriggerStay:platform"), staysBefore);
+    EXPECT_GT(zone.Get<EventLog>()->Count("TriggerStay:sensor"), 0);
+    EXPECT_EQ(zone.Get<EventLog>()->Count("TriggerExit:platform"), 0);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast(Vec3(0.8f, 5, 0.8f), Vec3(0, -1, 0), hit, 10));
+    EXPECT_EQ(hit.collider.Get(), platform.Get<Collider>());
+}
+
+TEST_F(SleepingKinematic, WakesOnAMoveATransformWriteOrWakeUpAndFollowsAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&)> wake;
+        Vec3 expected;
+    };
+    const std::vector<Case> cases = {
+        {"MovePosition", [](Rigidbody& rb) { rb.MovePosition(Vec3(1, 1, 0)); }, Vec3(1, 1, 0)},
+        {"a transform write", [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(0, 1, 2)); },
+         Vec3(0, 1, 2)},
+        {"WakeUp", [](Rigidbody& rb) { rb.WakeUp(); }, Vec3(0, 1, 0)},
+    };
+    // Turned dynamic while asleep (a character becoming a rag doll), it falls at once.
+    {
+        body().Sleep();
+        Steps(2);
+        ASSERT_TRUE(body().IsSleeping());
+        body().isKinematic = false;
+        Steps(5);
+        EXPECT_LT(body().position().y, 0.99f);
+        body().isKinematic = true;
+        Steps(1);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        body().transform().SetPosition(Vec3(0, 1, 0));
+        Steps(1);
+        body().Sleep();
+        Steps(2);
+        ASSERT_TRUE(body().IsSleeping());
+        c.wake(body());
+        Steps(1);
+        EXPECT_FALSE(body().IsSleeping());
+        EXPECT_NEAR(glm::distance(body().position(), c.expected), 0.0f, 1e-4f);
+        // Awake, it follows its transform and carries its trigger along.
+        body().transform().SetPosition(c.expected + Vec3(0, 0, 1));
+        Steps(1);
+        EXPECT_NEAR(glm::distance(body().position(), c.expected + Vec3(0, 0, 1)), 0.0f, 1e-4f);
+        bool sensorThere = false;
+        for (const Ref<Collider>& found :
+             physics->OverlapSphere(c.expected + Vec3(0, 0.5f, 1), 0.05f, LayerMask::Everything(),
+                                    QueryTriggers::Collide))
+            sensorThere = sensorThere || found->entity().name == "sensor";
+        EXPECT_TRUE(sensorThere);
     }
 }
 

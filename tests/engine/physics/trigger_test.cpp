@@ -2,6 +2,7 @@
 // delivered to the collider's object and its body's object.
 #include "physics_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ridge::test {
@@ -270,6 +271,57 @@ TEST_F(PhysicsTest, TurningATriggerSolidEndsItsTriggerPair) {
     EXPECT_EQ(zoneLog.Compressed(),
               (std::vector<std::string>{"TriggerEnter:visitor", "TriggerStay:visitor",
                                         "TriggerExit:visitor"}));
+}
+
+}  // namespace
+}  // namespace ridge::test
+
+namespace ridge::test {
+namespace {
+
+// Two characters standing into each other inside a trigger zone: each a kinematic capsule body
+// with two kinematic bone bodies carrying sphere triggers, all overlapping. The parts of one
+// character never meet; everything else still does.
+TEST_F(PhysicsTest, PartsOfOneRigNeverMeetEachOtherButMeetEverythingElse) {
+    StaticBox("zone", Vec3(0, 1, 0), Vec3(6, 4, 6), true).Add<EventLog>();
+    auto character = [&](const std::string& name, float x) {
+        Entity& root = Make(name, Vec3(x, 1, 0));
+        auto& capsule = root.Add<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        root.Add<Rigidbody>().isKinematic = true;
+        root.Add<EventLog>();
+        for (int i = 0; i < 2; ++i) {
+            Entity& bone =
+                Make(name + "Bone" + std::to_string(i), Vec3(0.2f * i, 0, 0), &root.transform());
+            auto& s = bone.Add<SphereCollider>();
+            s.radius = 0.3f;
+            s.isTrigger = true;
+            bone.Add<Rigidbody>().isKinematic = true;
+            bone.Add<EventLog>();
+        }
+    };
+    character("a", 0.0f);
+    character("b", 0.3f);
+    Steps(3);
+    struct Case {
+        const char* self;
+        const char* other;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"aBone0", "aBone1", false}, {"aBone0", "a", false},   {"aBone1", "a", false},
+        {"bBone0", "bBone1", false}, {"bBone1", "b", false},   {"aBone0", "bBone0", true},
+        {"aBone1", "bBone1", true},  {"aBone0", "b", true},    {"bBone0", "a", true},
+        {"aBone0", "zone", true},    {"zone", "bBone1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.self) + " and " + c.other);
+        const auto& log = world.Find(c.self)->Get<EventLog>()->events;
+        const bool entered =
+            std::find(log.begin(), log.end(), std::string("TriggerEnter:") + c.other) != log.end();
+        EXPECT_EQ(entered, c.meets);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // destroyed targets and the pause.
 #include "ai_test_support.h"
 
+#include "engine/anim/clip_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "game/ai/ai_message.h"
 #include "game/ai/attack_state.h"
 #include "game/ai/patrol_state.h"
@@ -378,6 +380,64 @@ TEST_F(Arena, ACopyOfARunningEnemyStartsAfresh) {
     EXPECT_EQ(brain.sightTransform->parent(), &copy.transform());
     for (const std::string& s : *entered)
         EXPECT_NE(s, "Patrol") << "the copy's changes are not reported to the guard's listener";
+}
+
+// What the activity manager does with a far enemy: brain, clip player and agent off, body asleep;
+// and back on.
+void SwitchEnemy(Entity& enemy, bool on) {
+    enemy.Get<NpcBrain>()->SetEnabled(on);
+    enemy.Get<ClipPlayer>()->SetEnabled(on);
+    enemy.Get<NavMeshAgent>()->SetEnabled(on);
+    if (on)
+        enemy.Get<Rigidbody>()->WakeUp();
+    else
+        enemy.Get<Rigidbody>()->Sleep();
+}
+
+TEST_F(Arena, ASwitchedOffEnemyStandsStillOutOfTheCrowdAndResumesWhereItWasWhenSwitchedOn) {
+    GuardAlone();
+    Place("Guard", Vec3(0, 0, -12), 0);
+    Place("Player", Vec3(0, 0, -3));
+    ASSERT_TRUE(RunUntilState("Guard", "Seek", 60 * 4));
+    sim.StepSeconds(0.3);
+    Entity& guard = sim.Find("Guard");
+    const NavigationSystem& nav = *sim.world().System<NavigationSystem>();
+    const int crowd = nav.stats().crowdAgents;
+    auto clipTimes = [&] {
+        std::map<std::string, float> times;
+        for (const ClipState& c : guard.Get<ClipPlayer>()->states())
+            if (c.enabled) times[c.name()] = c.time;
+        return times;
+    };
+    const std::map<std::string, float> playing = clipTimes();
+    ASSERT_FALSE(playing.empty());
+    const Vec3 at = T("Guard").position();
+
+    SwitchEnemy(guard, false);
+    sim.StepSeconds(2);
+    EXPECT_EQ(nav.stats().crowdAgents, crowd - 1);
+    EXPECT_FALSE(guard.Get<NavMeshAgent>()->isOnNavMesh());
+    EXPECT_TRUE(guard.Get<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(clipTimes(), playing) << "the clips stand still";
+    EXPECT_EQ(T("Guard").position(), at);
+    EXPECT_EQ(guard.Get<Rigidbody>()->position(), at);
+
+    SwitchEnemy(guard, true);
+    sim.Step();
+    EXPECT_EQ(nav.stats().crowdAgents, crowd);
+    EXPECT_FALSE(guard.Get<Rigidbody>()->IsSleeping());
+    NavMeshHit nearest;
+    ASSERT_TRUE(nav.SamplePosition(at, 1.0f, nearest));
+    EXPECT_LT(glm::distance(guard.Get<NavMeshAgent>()->nextPosition(), nearest.position), 0.2f);
+    for (const auto& [name, time] : clipTimes())
+        if (playing.count(name)) {
+            SCOPED_TRACE(name);
+            EXPECT_GT(time, playing.at(name)) << "the clip goes on from where it stood";
+            EXPECT_LT(time, playing.at(name) + 0.1f);
+        }
+    ASSERT_TRUE(RunUntilState("Guard", "Attack", 60 * 8)) << "the chase goes on";
+    EXPECT_GT(glm::distance(guard.Get<Rigidbody>()->position(), at), 0.5f)
+        << "the body follows the walking enemy again";
 }
 
 TEST_F(Arena, TimeScaleZeroFreezesEveryBrain) {
