@@ -458,6 +458,7 @@ def figure(parts):
 def ranger_parts():
     """The ranger: a hooded green cloak, a leather quiver and a longbow."""
     cloak, tunic, hood = [0.14, 0.3, 0.17, 1], [0.27, 0.52, 0.28, 1], [0.11, 0.24, 0.13, 1]
+    wood = [0.62, 0.38, 0.16, 1]
     return [
         box("Quiver", [0.26, 0.5], [0.36, 0.8], LEATHER, radius=6),
         box("Arrow0", [0.27, 0.8], [0.3, 0.88], CREAM, radius=2),
@@ -475,11 +476,14 @@ def ranger_parts():
         disc("Head", [0.38, 0.66], [0.62, 0.88], SKIN, 62),
         box("EyeLeft", [0.45, 0.76], [0.48, 0.79], RIDGE_NEAR, radius=2),
         box("EyeRight", [0.52, 0.76], [0.55, 0.79], RIDGE_NEAR, radius=2),
-        # The bow: a tall bold bracket glyph is its curved stave, strung on the inside.
-        box("BowString", [0.7, 0.29], [0.71, 0.78], CREAM),
-        label("Bow", [0.62, 0.1], [0.94, 0.98], ")", 190, [0.62, 0.38, 0.16, 1], bold=True,
-              shadow=False, wrap=False),
-        box("Grip", [0.83, 0.48], [0.88, 0.58], LEATHER, radius=3),
+        # The longbow: two limbs bent back from the grip, strung tip to tip.
+        box("BowString", [0.715, 0.267], [0.72, 0.793], CREAM),
+        obj("UpperLimb", [rect([0.769, 0.688], [0.769, 0.688], size=(9, 68)), image(wood)],
+            rotation=21.6),
+        obj("LowerLimb", [rect([0.769, 0.372], [0.769, 0.372], size=(9, 68)), image(wood)],
+            rotation=-21.6),
+        obj("Grip", [rect([0.821, 0.53], [0.821, 0.53], size=(12, 38)),
+                     image(LEATHER, radius=4)]),
     ]
 
 
@@ -535,7 +539,7 @@ def character_panel():
 def reset_confirm():
     return modal("ResetConfirm", [0.3, 0.3], [0.7, 0.7], [
         label("Title", [0.05, 0.66], [0.95, 0.9], "Reset all progress?", 40, GOLD, bold=True),
-        label("Text", [0.05, 0.4], [0.95, 0.64], "Every star, best time and coin is lost.", 26),
+        label("Text", [0.05, 0.4], [0.95, 0.64], "Every star, best time\nand coin is lost.", 26),
         button("Yes", [0.08, 0.08], [0.46, 0.3], "Reset", [call("reset")], color=BUTTON_DANGER),
         button("No", [0.54, 0.08], [0.92, 0.3], "Cancel", [call("cancel")], color=BUTTON_DARK),
     ])
@@ -545,7 +549,7 @@ def rate_window():
     return modal("RateWindow", [0.27, 0.22], [0.73, 0.78], [
         label("Title", [0.05, 0.76], [0.95, 0.94], "Enjoying Ridgeblade?", 44, GOLD, bold=True),
         label("Text", [0.06, 0.5], [0.94, 0.74],
-              "Rate the game and 500 gold is yours.", 28),
+              "Rate the game and\n500 gold is yours.", 28),
         obj("RewardCoin", [rect([0.4, 0.26], [0.6, 0.5])], [
             disc("Coin", [0, 0], [1, 1], GOLD, 80),
             label("Mark", [0, 0.05], [1, 0.95], "\u2605", 34, AMBER, shadow=False),
