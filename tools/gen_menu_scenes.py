@@ -188,10 +188,11 @@ def modal(name, a0, a1, children, active=False):
                [frame("Panel", a0, a1, PANEL)] + [_inside(a0, a1, c) for c in children], active)
 
 
-def padlock(name, a0, a1, active=True):
-    """A padlock: a rounded shackle over a body with a keyhole."""
-    return obj(name, [rect(a0, a1)], active=active, children=[
-        box("Shackle", [0.2, 0.4], [0.8, 1.0], CLEAR, radius=40, outline=5, outline_color=MUTED),
+def padlock(name, at, size, active=True):
+    """A padlock of a fixed size (reference pixels) centred at `at` of its parent: a rounded
+    shackle over a body with a keyhole."""
+    return obj(name, [rect(at, at, size=size)], active=active, children=[
+        box("Shackle", [0.2, 0.4], [0.8, 1.0], CLEAR, radius=10, outline=4, outline_color=MUTED),
         box("Body", [0.06, 0.0], [0.94, 0.58], AMBER, radius=6, outline=2,
             outline_color=[0.55, 0.33, 0.12, 1]),
         disc("Keyhole", [0.3, 0.2], [0.7, 0.5], RIDGE_NEAR, 16),
@@ -297,7 +298,7 @@ def level_button(page_path, n):
     children = [
         label("Number", [0, 0.5], [1, 0.97], str(n), 40, CREAM, bold=True),
         # Shown by the button's refresh while the level is locked.
-        padlock("Lock", [0.37, 0.52], [0.63, 0.93], active=False),
+        padlock("Lock", [0.5, 0.73], (34, 40), active=False),
     ] + stars + [
         label("Time", [0, 0.03], [1, 0.27], "0:00", 20, CREAM),
         obj("Soon", [rect([0, 0.03], [1, 0.27]), text("Soon", 20, AMBER, bold=True)],
