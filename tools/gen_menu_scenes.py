@@ -260,11 +260,13 @@ def canvas_root(name, components, children):
     return obj(name, base + components, children)
 
 
-def camera():
-    return {"name": "Main Camera", "tag": "MainCamera",
-            "components": [{"type": "Camera", "fields": {"backgroundColor": NIGHT[:3]}},
-                           {"type": "BloomEffect", "fields": {"intensity": 0.6,
-                                                              "threshold": 0.9}}]}
+def camera(bloom=True):
+    """The screen's camera; the menu's carries the bloom its option switches. The loading
+    screens have none, so nothing blurs the title before the option is read."""
+    comps = [{"type": "Camera", "fields": {"backgroundColor": NIGHT[:3]}}]
+    if bloom:
+        comps.append({"type": "BloomEffect", "fields": {"intensity": 0.6, "threshold": 0.9}})
+    return {"name": "Main Camera", "tag": "MainCamera", "components": comps}
 
 
 def progress_bar(name, a0, a1, path):
@@ -638,7 +640,7 @@ def loader_scene(name, next_scene, with_title):
                                             "scena": next_scene}}]
     if with_title:
         comps += [{"type": "GetMemory"}, {"type": "QualityScript"}]
-    return {"objects": [camera(), canvas_root(name, comps, kids)]}
+    return {"objects": [camera(bloom=False), canvas_root(name, comps, kids)]}
 
 
 HEADERS = {
