@@ -77,9 +77,10 @@ void Button::PlayClickSound() {
     }
     if (!warnedNoSource_) {
         warnedNoSource_ = true;
-        Log::Warn("Button on '{}': click sound '{}' has no enabled AudioSource on the button or "
-                  "above it to play on",
-                  entity().name, clickSound->name());
+        Log::Warn(
+            "Button on '{}': click sound '{}' has no enabled AudioSource on the button or "
+            "above it to play on",
+            entity().name, clickSound->name());
     }
 }
 
