@@ -3,9 +3,10 @@
 build list), Start.json (the title card) and mainMenu.json (the main menu with its options,
 character choice, reset confirmation, rate window and the four level-select pages).
 
-Everything on screen is drawn from the user interface's own images and texts: flat panels,
-discs (a radially filled image), the DejaVu glyphs for stars and arrows, and locks built from
-three bars and a body. Layout is by anchors (fractions of the screen or of the parent), so the
+Everything on screen is drawn from the user interface's own images and texts, in the look of
+the level HUD: rounded panels and buttons with a thin warm outline, texts with a soft drop
+shadow, discs (the round bullet glyph), the DejaVu glyphs for stars and arrows, and locks built
+from a ring and a body. Layout is by anchors (fractions of the screen or of the parent), so the
 menu holds from 4:3 to 21:9; the canvas scales its texts from a 1280 x 720 reference.
 
 Which scene a level number loads is the table LEVEL_SCENES below: a level without an entry has
@@ -41,7 +42,8 @@ PAGES = [
     ("Levels 61-81", "Levels 61 \u2013 81", 61, 81, 7),
 ]
 
-# Palette: warm dusk over the mountains.
+# Palette: warm dusk over the mountains, shared with the level HUD (its panels, outlines,
+# orange action buttons and text shadows).
 NIGHT = [0.14, 0.08, 0.07, 1]
 DUSK = [0.45, 0.17, 0.12, 1]
 EMBER = [0.78, 0.33, 0.17, 1]
@@ -49,20 +51,36 @@ AMBER = [0.93, 0.62, 0.26, 1]
 SUN = [1.0, 0.80, 0.42, 1]
 RIDGE_FAR = [0.30, 0.13, 0.13, 1]
 RIDGE_NEAR = [0.17, 0.08, 0.08, 1]
-PANEL = [0.20, 0.11, 0.08, 1]
-PANEL_EDGE = [0.93, 0.62, 0.26, 1]
-BUTTON = [0.72, 0.28, 0.15, 1]
-BUTTON_DARK = [0.42, 0.20, 0.13, 1]
-BUTTON_OFF = [0.33, 0.25, 0.22, 1]
-PLATE = [0.55, 0.25, 0.14, 1]
-PLATE_LOCKED = [0.27, 0.19, 0.17, 1]
+PANEL = [0.14, 0.09, 0.06, 0.98]
+PANEL_EDGE = [0.96, 0.76, 0.3, 1]
+OUTLINE = [1, 0.9, 0.7, 0.75]
+BUTTON = [0.9, 0.5, 0.14, 1]
+BUTTON_DARK = [0.22, 0.13, 0.07, 0.92]
+BUTTON_OFF = [0.3, 0.24, 0.2, 1]
+BUTTON_DANGER = [0.82, 0.2, 0.14, 1]
+PLATE = [0.62, 0.32, 0.14, 1]
+TRACK = [0.08, 0.05, 0.03, 0.8]
 GOLD = [1.0, 0.83, 0.30, 1]
 CREAM = [1.0, 0.95, 0.85, 1]
 MUTED = [0.78, 0.66, 0.58, 1]
 STAR_DIM = [0.36, 0.25, 0.21, 1]
 SHADE = [0.05, 0.03, 0.02, 0.82]
+TEXT_SHADOW = [0, 0, 0, 0.55]
+CLEAR = [0, 0, 0, 0]
+
+# Corner radii in reference pixels.
+R_PANEL = 24
+R_BUTTON = 16
+R_BAR = 10
 
 MENU = "Menu"
+
+# Sounds (made by tools/synth): every menu button clicks on the menu's own source, a level press
+# sounds the start of its load, the rate reward rings as its coin lands, and the music loops.
+CLICK = "ui_click"
+LOAD_SOUND = "pickup_star"
+REWARD_SOUND = "pickup_gold"
+MENU_MUSIC = "menu_music"
 
 # ---------------------------------------------------------------- building blocks
 
@@ -76,17 +94,27 @@ def rect(a0, a1, pivot=None, size=(0, 0), pos=None):
     return {"type": "RectTransform", "fields": fields}
 
 
-def image(color, raycast=False, **extra):
+def image(color, raycast=False, radius=0, outline=0, outline_color=OUTLINE, **extra):
+    """A plain image; with `radius` its corners are rounded, with `outline` it has a rim."""
     fields = {"color": color, "raycastTarget": raycast}
+    if radius:
+        fields["cornerRadius"] = radius
+    if outline:
+        fields["outlineWidth"] = outline
+        fields["outlineColor"] = outline_color
     fields.update(extra)
     return {"type": "Image", "fields": fields}
 
 
-def text(value, size, color=CREAM, align="MiddleCenter", bold=False):
-    fields = {"text": value, "fontSize": size, "alignment": align, "color": color, "wrap": True,
+def text(value, size, color=CREAM, align="MiddleCenter", bold=False, shadow=True, wrap=True):
+    fields = {"text": value, "fontSize": size, "alignment": align, "color": color, "wrap": wrap,
               "raycastTarget": False}
     if bold:
         fields["fontStyle"] = "Bold"
+    if shadow:
+        fields["shadowColor"] = TEXT_SHADOW
+        if size >= 60:
+            fields["shadowOffset"] = [4, -5]
     return {"type": "Text", "fields": fields}
 
 
@@ -102,12 +130,15 @@ def obj(name, components, children=None, active=True, rotation=None):
     return o
 
 
-def box(name, a0, a1, color, children=None, active=True, raycast=False):
-    return obj(name, [rect(a0, a1), image(color, raycast)], children, active)
+def box(name, a0, a1, color, children=None, active=True, raycast=False, radius=0, outline=0,
+        outline_color=OUTLINE):
+    return obj(name, [rect(a0, a1), image(color, raycast, radius, outline, outline_color)],
+               children, active)
 
 
-def label(name, a0, a1, value, size, color=CREAM, align="MiddleCenter", bold=False):
-    return obj(name, [rect(a0, a1), text(value, size, color, align, bold)])
+def label(name, a0, a1, value, size, color=CREAM, align="MiddleCenter", bold=False, shadow=True,
+          wrap=True):
+    return obj(name, [rect(a0, a1), text(value, size, color, align, bold, shadow, wrap)])
 
 
 def call(method, argument=None, target=MENU, component="mainMenu", **extra):
@@ -119,35 +150,51 @@ def call(method, argument=None, target=MENU, component="mainMenu", **extra):
 
 
 def button(name, a0, a1, caption, calls, size=30, color=BUTTON, enabled=True, children=None,
-           caption_color=CREAM):
-    kids = [label("Label", [0, 0], [1, 1], caption, size, caption_color, bold=True)]
+           caption_color=CREAM, radius=R_BUTTON):
+    """A rounded, outlined button with a bold shadowed caption; it clicks when pressed."""
+    kids = [label("Label", [0.03, 0], [0.97, 1], caption, size, caption_color, bold=True)]
     kids += children or []
-    fields = {"onClick": calls}
+    fields = {"clickSound": CLICK, "onClick": calls}
     if not enabled:
+        # Drawn as it is, not faded into the backdrop: the caption and its badge say why.
         fields["interactable"] = False
-    return obj(name, [rect(a0, a1), image(color, True), {"type": "Button", "fields": fields}],
-               kids)
+        fields["disabledColor"] = [1, 1, 1, 1]
+    return obj(name, [rect(a0, a1), image(color, True, radius, 2),
+                      {"type": "Button", "fields": fields}], kids)
 
 
-def frame(name, a0, a1, fill, edge=PANEL_EDGE, children=None, active=True, thickness=0.012):
-    """A panel with a thin warm border (the border bars are its first children)."""
-    t = thickness
-    bars = [
-        box("EdgeTop", [0, 1 - t * 1.6], [1, 1], edge),
-        box("EdgeBottom", [0, 0], [1, t * 1.6], edge),
-        box("EdgeLeft", [0, 0], [t, 1], edge),
-        box("EdgeRight", [1 - t, 0], [1, 1], edge),
-    ]
-    return obj(name, [rect(a0, a1), image(fill, True)], bars + (children or []), active)
+def frame(name, a0, a1, fill, edge=PANEL_EDGE, children=None, active=True, radius=R_PANEL):
+    """A rounded panel with a warm rim, as the HUD's pause and result panels."""
+    return obj(name, [rect(a0, a1), image(fill, True, radius, 3, edge)], children, active)
 
 
-def padlock(name, a0, a1, active=True):
-    """A padlock: shackle of three bars over a body with a keyhole."""
-    return obj(name, [rect(a0, a1)], active=active, children=[
-        box("ShackleLeft", [0.2, 0.5], [0.34, 0.95], MUTED),
-        box("ShackleRight", [0.66, 0.5], [0.8, 0.95], MUTED),
-        box("ShackleTop", [0.2, 0.86], [0.8, 1.0], MUTED),
-        box("Body", [0.06, 0.0], [0.94, 0.58], AMBER),
+def _inside(a0, a1, child):
+    """Moves a child laid out in the box a0..a1 (anchors 0..1 of the box) onto the screen."""
+    for c in child["components"]:
+        if c["type"] == "RectTransform":
+            f = c["fields"]
+            for key in ("anchorMin", "anchorMax"):
+                u, v = f[key]
+                f[key] = [round(a0[0] + u * (a1[0] - a0[0]), 4),
+                          round(a0[1] + v * (a1[1] - a0[1]), 4)]
+    return child
+
+
+def modal(name, a0, a1, children, active=False):
+    """A window over the menu: a screen-wide shade that takes every press outside the window,
+    the rounded panel a0..a1, and the window's contents (laid out in the panel's box, kept as
+    the shade's own children so their paths stay NAME/child)."""
+    return obj(name, [rect([0, 0], [1, 1]), image(SHADE, True)],
+               [frame("Panel", a0, a1, PANEL)] + [_inside(a0, a1, c) for c in children], active)
+
+
+def padlock(name, at, size, active=True):
+    """A padlock of a fixed size (reference pixels) centred at `at` of its parent: a rounded
+    shackle over a body with a keyhole."""
+    return obj(name, [rect(at, at, size=size)], active=active, children=[
+        box("Shackle", [0.2, 0.4], [0.8, 1.0], CLEAR, radius=10, outline=4, outline_color=MUTED),
+        box("Body", [0.06, 0.0], [0.94, 0.58], AMBER, radius=6, outline=2,
+            outline_color=[0.55, 0.33, 0.12, 1]),
         disc("Keyhole", [0.3, 0.2], [0.7, 0.5], RIDGE_NEAR, 16),
         box("KeySlot", [0.46, 0.1], [0.54, 0.32], RIDGE_NEAR),
     ])
@@ -158,13 +205,14 @@ def slider(name, a0, a1, path, value, calls, lo=0.0, hi=1.0, whole=False):
               "onValueChanged": calls}
     if whole:
         fields["wholeNumbers"] = True
-    return obj(name, [rect(a0, a1), image(BUTTON_DARK, True), {"type": "Slider", "fields": fields}],
-               [box("Fill", [0, 0], [1, 1], AMBER)])
+    return obj(name, [rect(a0, a1), image(TRACK, True, R_BAR, 2),
+                      {"type": "Slider", "fields": fields}],
+               [obj("Fill", [rect([0, 0], [1, 1], size=(-6, -6)), image(AMBER, radius=R_BAR - 3)])])
 
 
-def disc(name, a0, a1, color, size):
+def disc(name, a0, a1, color, size, shadow=False):
     """A disc: the round bullet glyph, sized to its box."""
-    return label(name, a0, a1, "\u25CF", size, color)
+    return label(name, a0, a1, "\u25CF", size, color, shadow=shadow)
 
 
 def backdrop():
@@ -175,7 +223,8 @@ def backdrop():
         box("Glow", [0, 0.2], [1, 0.52], DUSK),
         box("Haze", [0, 0.2], [1, 0.4], EMBER),
         box("Horizon", [0, 0.2], [1, 0.3], AMBER),
-        disc("Sun", [0.3, -0.02], [0.7, 0.62], SUN, 380),
+        # A square with fully rounded corners: a circle at any aspect ratio.
+        obj("Sun", [rect([0.5, 0.3], [0.5, 0.3], size=(300, 300)), image(SUN, radius=150)]),
     ]
     # Ridges: squares turned 45 degrees, sunk into the ground so only their peaks show. Each
     # entry: x of the peak, height of the square's centre, side in reference pixels.
@@ -196,8 +245,7 @@ def backdrop():
 
 def title(a0=(0.1, 0.72), a1=(0.9, 0.93), size=104):
     return obj("Title", [rect(list(a0), list(a1))], [
-        label("Shadow", [0.004, -0.04], [1.004, 0.96], "RIDGEBLADE", size, RIDGE_NEAR, bold=True),
-        label("Text", [0, 0], [1, 1], "RIDGEBLADE", size, GOLD, bold=True),
+        label("Text", [0, 0], [1, 1], "RIDGEBLADE", size, GOLD, bold=True, wrap=False),
     ])
 
 
@@ -212,16 +260,18 @@ def canvas_root(name, components, children):
     return obj(name, base + components, children)
 
 
-def camera():
-    return {"name": "Main Camera", "tag": "MainCamera",
-            "components": [{"type": "Camera", "fields": {"backgroundColor": NIGHT[:3]}},
-                           {"type": "BloomEffect", "fields": {"intensity": 0.6,
-                                                              "threshold": 0.9}}]}
+def camera(bloom=True):
+    """The screen's camera; the menu's carries the bloom its option switches. The loading
+    screens have none, so nothing blurs the title before the option is read."""
+    comps = [{"type": "Camera", "fields": {"backgroundColor": NIGHT[:3]}}]
+    if bloom:
+        comps.append({"type": "BloomEffect", "fields": {"intensity": 0.6, "threshold": 0.9}})
+    return {"name": "Main Camera", "tag": "MainCamera", "components": comps}
 
 
 def progress_bar(name, a0, a1, path):
-    return obj(name, [rect(a0, a1), image(BUTTON_DARK), {"type": "Slider", "fields": {
-        "fillRect": path + "/Fill", "value": 0}}], [box("Fill", [0, 0], [1, 1], GOLD)])
+    return obj(name, [rect(a0, a1), image(TRACK, False, 11, 2), {"type": "Slider", "fields": {
+        "fillRect": path + "/Fill", "value": 0}}], [box("Fill", [0, 0], [1, 1], GOLD, radius=9)])
 
 
 # ---------------------------------------------------------------- the level buttons
@@ -233,28 +283,26 @@ def level_button(page_path, n):
     calls = [call("cisloLevelu", n)]
     if scene:
         calls.append(call("nazevLevelu", scene))
+        calls.append(call("ProgressSoundLoading"))
     stars = []
     for i in range(3):
         x0 = 0.16 + i * 0.23
-        stars.append(label(f"Slot{i}", [x0, 0.27], [x0 + 0.22, 0.5], "\u2605", 26, STAR_DIM))
+        stars.append(label(f"Slot{i}", [x0, 0.27], [x0 + 0.22, 0.5], "\u2605", 26, STAR_DIM,
+                           shadow=False))
     for i in range(3):
         x0 = 0.16 + i * 0.23
         stars.append(obj(f"Star{i}", [rect([x0, 0.27], [x0 + 0.22, 0.5]),
                                       text("\u2605", 26, GOLD)], active=False))
-    mark_t = 0.05
-    mark = obj("Frontier", [rect([0, 0], [1, 1], pivot=(0.5, 0.5))], [
-        box("Top", [-0.03, 1 - mark_t], [1.03, 1 + mark_t], GOLD),
-        box("Bottom", [-0.03, -mark_t], [1.03, mark_t], GOLD),
-        box("Left", [-0.03, 0], [0.03, 1], GOLD),
-        box("Right", [0.97, 0], [1.03, 1], GOLD),
-    ], active=False)
+    # The next level to beat: a gold ring just outside the plate.
+    mark = obj("Frontier", [rect([0, 0], [1, 1], size=(12, 12)),
+                            image(CLEAR, radius=R_BUTTON + 6, outline=4, outline_color=GOLD)],
+               active=False)
     children = [
-        box("Shine", [0, 0.82], [1, 1], [1, 1, 1, 0.08]),
         label("Number", [0, 0.5], [1, 0.97], str(n), 40, CREAM, bold=True),
         # Shown by the button's refresh while the level is locked.
-        padlock("Lock", [0.37, 0.52], [0.63, 0.93], active=False),
+        padlock("Lock", [0.5, 0.73], (34, 40), active=False),
     ] + stars + [
-        label("Time", [0, 0.03], [1, 0.27], "0:00", 20, MUTED),
+        label("Time", [0, 0.03], [1, 0.27], "0:00", 20, CREAM),
         obj("Soon", [rect([0, 0.03], [1, 0.27]), text("Soon", 20, AMBER, bold=True)],
             active=False),
         mark,
@@ -270,7 +318,7 @@ def level_button(page_path, n):
     }
     return obj(str(n), [
         rect([0, 0], [0, 0]),  # placed by the grid below
-        image(PLATE, True),
+        image(PLATE, True, R_BUTTON, 2),
         {"type": "Button", "fields": {"onClick": calls, "targetGraphic": {"path": path,
                                                                           "component": "Image"},
                                       "disabledColor": [0.5, 0.42, 0.4, 1]}},
@@ -298,11 +346,12 @@ def level_page(index, name, caption, first, last, columns):
         buttons.append(b)
     return obj(name, [rect([0, 0], [1, 1]), image(SHADE, True)], [
         label("Title", [0.2, 0.84], [0.8, 0.96], caption, 54, GOLD, bold=True),
+        frame("Board", [x0 - 0.02, y0 - 0.025], [x1 + 0.02, y1 + 0.025], [0.14, 0.09, 0.06, 0.7]),
         obj("Grid", [rect([x0, y0], [x1, y1])], buttons),
-        button("Prev", [0.015, 0.4], [0.085, 0.54], "\u25C0", [call("prev")], size=40,
-               color=BUTTON_DARK),
-        button("Next", [0.915, 0.4], [0.985, 0.54], "\u25B6", [call("next")], size=40,
-               color=BUTTON_DARK),
+        button("Prev", [0.015, 0.4], [0.085, 0.54], "\u25C0", [call("prev")], size=36,
+               color=BUTTON_DARK, radius=40),
+        button("Next", [0.915, 0.4], [0.985, 0.54], "\u25B6", [call("next")], size=36,
+               color=BUTTON_DARK, radius=40),
         button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("back")], size=28,
                color=BUTTON_DARK),
         label("Page", [0.4, 0.03], [0.6, 0.1], f"{index + 1} / {len(PAGES)}", 24, MUTED),
@@ -324,23 +373,25 @@ def main_panel():
                [call("Options", object=f"{MENU}/MainPanel/EnableOptions")]),
         button("Shop", [col0, 0.185], [col1, 0.26], "Shop", [call("shop")], enabled=False,
                color=BUTTON_OFF, caption_color=MUTED, children=[
-                   obj("Soon", [rect([0.68, 0.55], [0.98, 0.95]), image(AMBER)],
-                       [label("Label", [0, 0], [1, 1], "Soon", 18, RIDGE_NEAR, bold=True)])]),
-        button("Rate", [0.02, 0.03], [0.17, 0.11], "Rate us", [call("rate")], size=24,
+                   obj("Soon", [rect([0.7, 0.58], [0.97, 0.92]), image(AMBER, radius=8)],
+                       [label("Label", [0, 0], [1, 1], "Soon", 18, RIDGE_NEAR, bold=True,
+                              shadow=False)])]),
+        # The corner row: wide enough for "Reset progress" on one line from 4:3 on.
+        button("Rate", [0.02, 0.03], [0.19, 0.11], "Rate us", [call("rate")], size=22,
                color=BUTTON_DARK),
-        button("MoreGames", [0.185, 0.03], [0.335, 0.11], "More games", [call("moregames")],
-               size=24, color=BUTTON_DARK),
-        button("Reset", [0.665, 0.03], [0.815, 0.11], "Reset progress", [call("reset")], size=24,
+        button("MoreGames", [0.2, 0.03], [0.37, 0.11], "More games", [call("moregames")],
+               size=22, color=BUTTON_DARK),
+        button("Reset", [0.63, 0.03], [0.8, 0.11], "Reset progress", [call("reset")], size=22,
                color=BUTTON_DARK),
-        button("Exit", [0.83, 0.03], [0.98, 0.11], "Exit", [call("exitgame")], size=24,
+        button("Exit", [0.81, 0.03], [0.98, 0.11], "Exit", [call("exitgame")], size=22,
                color=BUTTON_DARK),
     ])
 
 
 def gold_panel():
-    return frame("GoldPanel", [0.015, 0.885], [0.215, 0.975], PANEL, children=[
+    return frame("GoldPanel", [0.015, 0.885], [0.215, 0.975], PANEL, radius=20, children=[
         disc("Coin", [0.02, 0.0], [0.22, 1.0], GOLD, 52),
-        label("Mark", [0.02, 0.05], [0.22, 0.95], "\u2605", 22, AMBER),
+        label("Mark", [0.02, 0.05], [0.22, 0.95], "\u2605", 22, AMBER, shadow=False),
         label("GoldLabel", [0.24, 0], [0.98, 1], "Gold: 20", 28, GOLD, align="MiddleLeft",
               bold=True),
     ])
@@ -376,59 +427,136 @@ def options_window():
         x = 0.32 + i * 0.23 - 0.08
         rows.append(label(f"Tick{word}", [x, 0.33], [x + 0.16, 0.41], word, 22, MUTED))
     rows.append(label("BloomCaption", [0.06, 0.19], [0.3, 0.29], "Bloom", 30, align="MiddleLeft"))
-    rows.append(obj("BloomToggle", [rect([0.32, 0.195], [0.38, 0.285]), image(BUTTON_DARK, True),
+    rows.append(obj("BloomToggle", [rect([0.32, 0.24], [0.32, 0.24], pivot=(0, 0.5),
+                                         size=(46, 46)),
+                                    image(TRACK, True, 8, 2),
                                     {"type": "Toggle", "fields": {
                                         "isOn": False, "graphic": f"{path}/BloomToggle/Check",
                                         "onValueChanged": [call("BloomOnOff")]}}],
-                    [box("Check", [0.2, 0.2], [0.8, 0.8], GOLD)]))
+                    [box("Check", [0.2, 0.2], [0.8, 0.8], GOLD, radius=5)]))
     back = button("Back", [0.36, 0.04], [0.64, 0.14], "Back",
                   [call("Options", object=f"{MENU}/OptionsWindow/Page1/Back")])
     rows.append(back)
     page = obj("Page1", [rect([0, 0], [1, 0.86])], rows)
-    return frame("OptionsWindow", [0.22, 0.1], [0.78, 0.9], PANEL, active=False, children=[
+    return modal("OptionsWindow", [0.22, 0.14], [0.78, 0.9], [
         label("Title", [0, 0.86], [1, 0.98], "Options", 48, GOLD, bold=True), page])
 
 
-def hero_card(name, caption, tunic, trim, choose_method, x0):
-    return frame(name, [x0, 0.2], [x0 + 0.38, 0.8], [0.28, 0.15, 0.1, 1], edge=trim, children=[
-        disc("Head", [0.35, 0.64], [0.65, 0.9], [0.96, 0.8, 0.64, 1], 90),
-        box("Band", [0.39, 0.78], [0.61, 0.82], trim),
-        box("Body", [0.34, 0.38], [0.66, 0.68], tunic),
-        box("Belt", [0.34, 0.46], [0.66, 0.5], trim),
-        box("LegLeft", [0.36, 0.2], [0.48, 0.4], RIDGE_NEAR),
-        box("LegRight", [0.52, 0.2], [0.64, 0.4], RIDGE_NEAR),
-        box("Blade", [0.7, 0.4], [0.73, 0.74], CREAM),
-        label("Name", [0, 0.86], [1, 0.99], caption, 30, GOLD, bold=True),
-        button("Choose", [0.2, 0.03], [0.8, 0.16], "Choose", [call(choose_method)], size=26),
+SKIN = [0.96, 0.8, 0.64, 1]
+LEATHER = [0.36, 0.22, 0.12, 1]
+BOOT = [0.2, 0.12, 0.08, 1]
+STEEL = [0.66, 0.68, 0.72, 1]
+STEEL_DARK = [0.36, 0.37, 0.41, 1]
+GROUND_SHADOW = [0, 0, 0, 0.35]
+
+
+def figure(parts):
+    """A character drawn in a 240 x 300 box (fixed in reference pixels, so it keeps its shape
+    at every aspect ratio), standing on its own soft shadow."""
+    return obj("Figure", [rect([0.5, 0.5], [0.5, 0.5], size=(240, 300), pos=(0, 14))], [
+        box("GroundShadow", [0.2, 0.0], [0.8, 0.07], GROUND_SHADOW, radius=20),
+    ] + parts)
+
+
+def ranger_parts():
+    """The ranger: a hooded green cloak, a leather quiver and a longbow."""
+    cloak, tunic, hood = [0.14, 0.3, 0.17, 1], [0.27, 0.52, 0.28, 1], [0.11, 0.24, 0.13, 1]
+    wood = [0.62, 0.38, 0.16, 1]
+    return [
+        box("Quiver", [0.26, 0.5], [0.36, 0.8], LEATHER, radius=6),
+        box("Arrow0", [0.27, 0.8], [0.3, 0.88], CREAM, radius=2),
+        box("Arrow1", [0.315, 0.8], [0.345, 0.9], CREAM, radius=2),
+        box("Cloak", [0.3, 0.2], [0.7, 0.76], cloak, radius=30),
+        box("LegLeft", [0.39, 0.04], [0.48, 0.36], LEATHER, radius=8),
+        box("LegRight", [0.52, 0.04], [0.61, 0.36], LEATHER, radius=8),
+        box("BootLeft", [0.37, 0.02], [0.48, 0.1], BOOT, radius=6),
+        box("BootRight", [0.52, 0.02], [0.63, 0.1], BOOT, radius=6),
+        box("Tunic", [0.37, 0.32], [0.63, 0.72], tunic, radius=16, outline=2,
+            outline_color=[0.16, 0.32, 0.17, 1]),
+        box("Belt", [0.37, 0.42], [0.63, 0.47], LEATHER),
+        box("Buckle", [0.47, 0.415], [0.53, 0.475], AMBER, radius=2),
+        box("Hood", [0.36, 0.66], [0.64, 0.96], hood, radius=40),
+        disc("Head", [0.38, 0.66], [0.62, 0.88], SKIN, 62),
+        box("EyeLeft", [0.45, 0.76], [0.48, 0.79], RIDGE_NEAR, radius=2),
+        box("EyeRight", [0.52, 0.76], [0.55, 0.79], RIDGE_NEAR, radius=2),
+        # The longbow: two limbs bent back from the grip, strung tip to tip.
+        box("BowString", [0.715, 0.267], [0.72, 0.793], CREAM),
+        obj("UpperLimb", [rect([0.769, 0.688], [0.769, 0.688], size=(9, 68)), image(wood)],
+            rotation=21.6),
+        obj("LowerLimb", [rect([0.769, 0.372], [0.769, 0.372], size=(9, 68)), image(wood)],
+            rotation=-21.6),
+        obj("Grip", [rect([0.821, 0.53], [0.821, 0.53], size=(12, 38)),
+                     image(LEATHER, radius=4)]),
+    ]
+
+
+def warden_parts():
+    """The warden: plate armour, a plumed helm, a red shield and a broad sword."""
+    red = [0.66, 0.16, 0.13, 1]
+    return [
+        box("Cape", [0.3, 0.2], [0.7, 0.74], [0.45, 0.1, 0.09, 1], radius=24),
+        box("LegLeft", [0.38, 0.04], [0.48, 0.36], STEEL_DARK, radius=8),
+        box("LegRight", [0.52, 0.04], [0.62, 0.36], STEEL_DARK, radius=8),
+        box("BootLeft", [0.36, 0.02], [0.48, 0.1], BOOT, radius=6),
+        box("BootRight", [0.52, 0.02], [0.64, 0.1], BOOT, radius=6),
+        box("Cuirass", [0.34, 0.32], [0.66, 0.72], STEEL, radius=14, outline=2,
+            outline_color=STEEL_DARK),
+        box("Tabard", [0.44, 0.3], [0.56, 0.66], red, radius=4),
+        disc("PauldronLeft", [0.26, 0.6], [0.42, 0.76], STEEL, 56),
+        disc("PauldronRight", [0.58, 0.6], [0.74, 0.76], STEEL, 56),
+        box("Plume", [0.46, 0.9], [0.54, 1.0], red, radius=6),
+        box("Helm", [0.39, 0.68], [0.61, 0.93], STEEL, radius=22, outline=2,
+            outline_color=STEEL_DARK),
+        box("Visor", [0.42, 0.78], [0.58, 0.81], RIDGE_NEAR, radius=2),
+        box("Blade", [0.76, 0.44], [0.8, 0.9], CREAM, radius=3),
+        box("Guard", [0.71, 0.42], [0.85, 0.455], GOLD, radius=3),
+        box("Hilt", [0.765, 0.33], [0.795, 0.42], LEATHER, radius=2),
+        box("Shield", [0.12, 0.2], [0.4, 0.6], red, radius=26, outline=4, outline_color=GOLD),
+        label("Emblem", [0.12, 0.2], [0.4, 0.6], "\u2605", 54, GOLD, wrap=False),
+    ]
+
+
+def hero_card(name, caption, fill, edge, parts, choose_method, centre_x):
+    """A card of fixed shape in reference pixels: the character, its name and Choose."""
+    return obj(name, [rect([centre_x, 0.5], [centre_x, 0.5], size=(420, 430), pos=(0, -10)),
+                      image(fill, True, R_PANEL, 3, edge)], [
+        label("Name", [0, 0.86], [1, 0.99], caption, 34, GOLD, bold=True),
+        figure(parts),
+        button("Choose", [0.25, 0.04], [0.75, 0.17], "Choose", [call(choose_method)], size=26),
     ])
 
 
 def character_panel():
     return obj("CharacterPanel", [rect([0, 0], [1, 1]), image(SHADE, True)], [
-        label("Title", [0.2, 0.84], [0.8, 0.96], "Choose your hero", 52, GOLD, bold=True),
+        label("Title", [0.2, 0.85], [0.8, 0.97], "Choose your hero", 52, GOLD, bold=True),
         # Character 0 saves "postava" 0 (postava1), character 1 saves 1 (postava0).
-        hero_card("Ranger", "Ranger", [0.2, 0.42, 0.3, 1], AMBER, "postava1", 0.1),
-        hero_card("Warden", "Warden", [0.55, 0.18, 0.16, 1], GOLD, "postava0", 0.52),
+        hero_card("Ranger", "Ranger", [0.1, 0.15, 0.09, 0.95], AMBER, ranger_parts(),
+                  "postava1", 0.3),
+        hero_card("Warden", "Warden", [0.2, 0.08, 0.06, 0.95], GOLD, warden_parts(),
+                  "postava0", 0.7),
         button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("backPostavy")], size=28,
                color=BUTTON_DARK),
     ], active=False)
 
 
 def reset_confirm():
-    return frame("ResetConfirm", [0.3, 0.3], [0.7, 0.7], PANEL, active=False, children=[
+    return modal("ResetConfirm", [0.3, 0.3], [0.7, 0.7], [
         label("Title", [0.05, 0.66], [0.95, 0.9], "Reset all progress?", 40, GOLD, bold=True),
-        label("Text", [0.05, 0.4], [0.95, 0.64], "Every star, best time and coin is lost.", 26),
-        button("Yes", [0.08, 0.08], [0.46, 0.3], "Reset", [call("reset")]),
+        label("Text", [0.05, 0.4], [0.95, 0.64], "Every star, best time\nand coin is lost.", 26),
+        button("Yes", [0.08, 0.08], [0.46, 0.3], "Reset", [call("reset")], color=BUTTON_DANGER),
         button("No", [0.54, 0.08], [0.92, 0.3], "Cancel", [call("cancel")], color=BUTTON_DARK),
     ])
 
 
 def rate_window():
-    return frame("RateWindow", [0.27, 0.22], [0.73, 0.78], PANEL, active=False, children=[
+    return modal("RateWindow", [0.27, 0.22], [0.73, 0.78], [
         label("Title", [0.05, 0.76], [0.95, 0.94], "Enjoying Ridgeblade?", 44, GOLD, bold=True),
         label("Text", [0.06, 0.5], [0.94, 0.74],
-              "Rate the game and 500 gold is yours.", 28),
-        disc("RewardCoin", [0.4, 0.26], [0.6, 0.5], GOLD, 80),
+              "Rate the game and\n500 gold is yours.", 28),
+        obj("RewardCoin", [rect([0.4, 0.26], [0.6, 0.5])], [
+            disc("Coin", [0, 0], [1, 1], GOLD, 80),
+            label("Mark", [0, 0.05], [1, 0.95], "\u2605", 34, AMBER, shadow=False),
+        ]),
         button("RateNow", [0.08, 0.06], [0.5, 0.24], "Rate now", [call("oknoRate", 1)]),
         button("Later", [0.56, 0.06], [0.92, 0.24], "Later", [call("oknoRate", 0)],
                color=BUTTON_DARK),
@@ -436,7 +564,7 @@ def rate_window():
 
 
 def tutorial_window():
-    return frame("TutorialWindow", [0.3, 0.3], [0.7, 0.7], PANEL, active=False, children=[
+    return modal("TutorialWindow", [0.3, 0.3], [0.7, 0.7], [
         label("Title", [0.05, 0.62], [0.95, 0.9], "New to the blade?", 40, GOLD, bold=True),
         button("Tutorial", [0.08, 0.1], [0.46, 0.32], "Tutorial", [call("tutorial")]),
         button("Levels", [0.54, 0.1], [0.92, 0.32], "Levels", [call("tutorialOknoVypnout")],
@@ -447,8 +575,9 @@ def tutorial_window():
 def loading_overlay():
     path = f"{MENU}/LoadingOverlay"
     return obj("LoadingOverlay", [rect([0, 0], [1, 1]), image(SHADE, True)], [
-        label("Text", [0.2, 0.46], [0.8, 0.58], "Loading\u2026", 44, GOLD, bold=True),
-        progress_bar("Bar", [0.25, 0.36], [0.75, 0.4], f"{path}/Bar"),
+        frame("Panel", [0.3, 0.32], [0.7, 0.62], PANEL),
+        label("Text", [0.2, 0.47], [0.8, 0.58], "Loading\u2026", 44, GOLD, bold=True),
+        progress_bar("Bar", [0.34, 0.38], [0.66, 0.42], f"{path}/Bar"),
     ], active=False)
 
 
@@ -472,9 +601,11 @@ def main_menu():
         "BloomToggle": {"path": f"{opts}/BloomToggle", "component": "Toggle"},
         "Music": "Music",
         "goldLabel": {"path": f"{MENU}/GoldPanel/GoldLabel", "component": "Text"},
+        "soundForLoading": [LOAD_SOUND],
     }
     menu = canvas_root(MENU, [{"type": "mainMenu", "fields": fields},
-                              {"type": "AudioSource", "fields": {"playOnAwake": False}}], [
+                              {"type": "AudioSource", "fields": {"clip": REWARD_SOUND,
+                                                                 "playOnAwake": False}}], [
         backdrop(),
         main_panel(),
         gold_panel(),
@@ -490,7 +621,7 @@ def main_menu():
         "objects": [
             camera(),
             {"name": "Music", "components": [{"type": "AudioSource",
-                                              "fields": {"loop": True, "playOnAwake": False}}]},
+                                              "fields": {"clip": MENU_MUSIC, "loop": True}}]},
             {"name": "DevTools", "components": [{"type": "takeScreenShot"},
                                                 {"type": "screenshots"}, {"type": "ReloadLvl"}]},
             menu,
@@ -509,7 +640,7 @@ def loader_scene(name, next_scene, with_title):
                                             "scena": next_scene}}]
     if with_title:
         comps += [{"type": "GetMemory"}, {"type": "QualityScript"}]
-    return {"objects": [camera(), canvas_root(name, comps, kids)]}
+    return {"objects": [camera(bloom=False), canvas_root(name, comps, kids)]}
 
 
 HEADERS = {

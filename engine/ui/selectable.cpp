@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -50,16 +51,38 @@ void Button::Reflect(TypeInfo<Button>& t) {
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
+        .field("clickSound", &Button::clickSound)
         .method("Press", &Button::Press);
 }
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke(*this, "onClick");
+    if (!IsInteractable()) return;
+    PlayClickSound();
+    onClick.Invoke(*this, "onClick");
 }
 
 void Button::OnPointerDown(const PointerData&) { onPointerDown.Invoke(*this, "onPointerDown"); }
 void Button::OnPointerUp(const PointerData&) { onPointerUp.Invoke(*this, "onPointerUp"); }
-void Button::OnPointerClick(const PointerData&) { onClick.Invoke(*this, "onClick"); }
+void Button::OnPointerClick(const PointerData&) {
+    // Sounded before the listeners run: they may hide the panel or leave the scene.
+    PlayClickSound();
+    onClick.Invoke(*this, "onClick");
+}
+
+void Button::PlayClickSound() {
+    if (!clickSound) return;
+    if (AudioSource* source = GetInParent<AudioSource>(); source && source->isActiveAndEnabled()) {
+        source->PlayOnce(clickSound);
+        return;
+    }
+    if (!warnedNoSource_) {
+        warnedNoSource_ = true;
+        Log::Warn(
+            "Button on '{}': click sound '{}' has no enabled AudioSource on the button or "
+            "above it to play on",
+            entity().name, clickSound->name());
+    }
+}
 
 // ---------------------------------------------------------------- Toggle
 

@@ -6,6 +6,7 @@
 /// event. A selectable that is not interactable (its own flag, or a canvas group above) takes
 /// the hit and does nothing, so what lies underneath is not clicked either.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/math.h"
@@ -78,6 +79,10 @@ public:
 
     /// Pointer went down and up on the button.
     UiEvent<> onClick;
+    /// Played once when a click is accepted (null: silent), as a one-shot of the nearest
+    /// AudioSource on the button's object or above it (a menu's canvas root), so it follows
+    /// that source's volume and the master volume.
+    AudioClipPtr clickSound;
     /// Pointer went down on the button (held buttons of on-screen pads).
     UiEvent<> onPointerDown;
     /// The pointer that pressed the button went up (wherever it is).
@@ -89,6 +94,10 @@ public:
     void OnPointerDown(const PointerData& data) override;
     void OnPointerUp(const PointerData& data) override;
     void OnPointerClick(const PointerData& data) override;
+
+private:
+    void PlayClickSound();
+    bool warnedNoSource_ = false;
 };
 
 /// An on/off switch. Setting the state from code raises onValueChanged only when it changes.

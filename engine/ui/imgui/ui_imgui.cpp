@@ -21,6 +21,10 @@ const ImWchar kMainRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0
                                0x25A0, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
 // CJK symbols and punctuation (《 》 「 」 ...) and full-width forms.
 const ImWchar kFallbackRanges[] = {0x3000, 0x303F, 0xFF00, 0xFFEF, 0};
+// The title face: printable ASCII, the en and em dashes and the ellipsis.
+const ImWchar kTitleRanges[] = {0x0020, 0x007E, 0x2013, 0x2014, 0x2026, 0x2026, 0};
+// The title face is rasterised at this many times the baked size.
+constexpr float kTitleScale = 3;
 
 ImU32 ToImColor(Color c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(math::Clamp01(v) * 255.0f)); };
@@ -66,12 +70,34 @@ void Reshape(ImDrawList& list, int first, const Frame& f, ImVec2 origin, float s
     }
 }
 
+/// True when `font` has a glyph of its own for every code point of `text`.
+bool HasEveryGlyph(const ImFont& font, std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        unsigned int c = 0;
+        const int bytes = ImTextCharFromUtf8(&c, s, end);
+        if (bytes <= 0) return false;
+        s += bytes;
+        if (c > 0xFFFF || !font.FindGlyphNoFallback(static_cast<ImWchar>(c))) return false;
+    }
+    return true;
+}
+
+/// The face a piece is drawn with at `pixels` on screen.
+ImFont* FaceFor(const UiFonts& fonts, const TextPiece& p, float pixels) {
+    if (p.bold && fonts.titleBold && pixels >= 2 * fonts.bakedSize &&
+        HasEveryGlyph(*fonts.titleBold, p.text))
+        return fonts.titleBold;
+    return p.bold && fonts.bold ? fonts.bold : fonts.regular;
+}
+
 void DrawTextLayout(ImDrawList& list, const UiFonts& fonts, const TextLayout& layout,
                     const Frame& frame, float scale, Color baseColor, Color multiply) {
     const ImVec2 origin = frame.origin;
     const int first = list.VtxBuffer.Size;
     for (const TextPiece& p : layout.pieces) {
-        ImFont* font = p.bold && fonts.bold ? fonts.bold : fonts.regular;
+        ImFont* font = FaceFor(fonts, p, p.size * scale);
         if (!font) return;
         const Color c =
             Times(p.color ? Color{p.color->r, p.color->g, p.color->b, p.color->a * baseColor.a}
@@ -343,6 +369,12 @@ bool AddUiFonts(ImFontAtlas& atlas, UiFonts& out, float pixelSize, const UiFontF
         out.bold = out.regular;
     }
     out.bakedSize = pixelSize;
+    if (std::filesystem::is_regular_file(files.bold, ec)) {
+        ImFontConfig title;
+        out.titleSize = pixelSize * kTitleScale;
+        out.titleBold =
+            atlas.AddFontFromFileTTF(files.bold.c_str(), out.titleSize, &title, kTitleRanges);
+    }
     return true;
 }
 

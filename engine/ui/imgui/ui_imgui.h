@@ -27,6 +27,11 @@ struct UiFonts {
     ImFont* bold = nullptr;
     /// Pixel size the glyphs were rasterised at (other sizes are scaled from it).
     float bakedSize = 0;
+    /// The bold face rasterised at `titleSize` for titles: printable ASCII and the dashes and
+    /// ellipsis only. Bold text drawn at twice `bakedSize` or more uses it when it has every
+    /// glyph of the text, so large titles stay sharp instead of being scaled up.
+    ImFont* titleBold = nullptr;
+    float titleSize = 0;
 };
 
 /// Font files: DejaVu Sans (fonts-dejavu-core) for Latin, Greek, Cyrillic and symbols such as

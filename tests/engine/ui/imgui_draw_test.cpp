@@ -1,6 +1,8 @@
 // The ImGui drawer: the fonts carry the game's special glyphs, and canvases and immediate-mode
 // commands become the expected vertices.
 #include "engine/ui/imgui/ui_imgui.h"
+
+#include <imgui_internal.h>
 #include "engine/ui/immediate_gui.h"
 #include "ui_fixture.h"
 
@@ -167,6 +169,39 @@ TEST_F(ImGuiDrawTest, ATextShadowDrawsTheGlyphsAgainBelowAndOffset) {
         EXPECT_NEAR(shadowed[i].pos.x, plain[i].pos.x + 3, 1e-3) << i;
         EXPECT_NEAR(shadowed[i].pos.y, plain[i].pos.y + 2, 1e-3) << i;
         EXPECT_EQ(shadowed[plain.size() + i].col, plain[i].col) << i;
+    }
+}
+
+TEST_F(ImGuiDrawTest, LargeBoldTitlesDrawFromTheSharpTitleFace) {
+    ASSERT_NE(fonts.titleBold, nullptr);
+    Entity& canvas = MakeCanvas();
+    auto& title = MakeRect(canvas, "title", {0.5f, 0.5f}, {0.5f, 0.5f}, {780, 200}).Add<Text>();
+    title.raycastTarget = false;
+    struct Case {
+        const char* text;
+        int size;
+        FontStyle style;
+        ImFont* face;  // the face the first glyph's texture comes from
+    };
+    const Case cases[] = {
+        {"RIDGEBLADE", 100, FontStyle::Bold, fonts.titleBold},
+        {"Levels 1 \u2013 20", 64, FontStyle::Bold, fonts.titleBold},  // twice the baked size
+        {"RIDGEBLADE", 60, FontStyle::Bold, fonts.bold},               // below it: the usual face
+        {"RIDGEBLADE", 100, FontStyle::Normal, fonts.regular},
+        {"\u2605 Stars", 100, FontStyle::Bold, fonts.bold},  // a glyph the title face lacks
+    };
+    for (const Case& c : cases) {
+        title.text = c.text;
+        title.fontSize = c.size;
+        title.fontStyle = c.style;
+        const auto verts = Draw();
+        ASSERT_FALSE(verts.empty()) << c.text;
+        unsigned int first = 0;
+        ImTextCharFromUtf8(&first, c.text, nullptr);
+        const ImFontGlyph* glyph = c.face->FindGlyphNoFallback(static_cast<ImWchar>(first));
+        ASSERT_NE(glyph, nullptr) << c.text;
+        EXPECT_FLOAT_EQ(verts[0].uv.x, glyph->U0) << c.text << " at " << c.size;
+        EXPECT_FLOAT_EQ(verts[0].uv.y, glyph->V0) << c.text << " at " << c.size;
     }
 }
 

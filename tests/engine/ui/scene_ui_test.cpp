@@ -197,6 +197,84 @@ TEST(SceneUi, WhatIsDrawnOnTopTakesTheClickInTheOrderOfTheScene) {
     gHeard = nullptr;
 }
 
+// A menu canvas whose root carries the interface's sound source, and a loose canvas without
+// one. Buttons are 100 x 60 along the bottom of a 960 x 540 screen, 120 px apart.
+const char* kClicks = R"({
+  "objects": [
+    {"name": "Menu", "components": [{"type": "MenuProbe"}, {"type": "RectTransform"},
+       {"type": "Canvas"}, {"type": "AudioSource", "fields": {"playOnAwake": false}}],
+     "children": [
+       {"name": "Sounded", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+             "pivot": [0, 0], "sizeDelta": [100, 60], "anchoredPosition": [0, 0]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"clickSound": "click", "onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 1}]}}]},
+       {"name": "Silent", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+             "pivot": [0, 0], "sizeDelta": [100, 60], "anchoredPosition": [120, 0]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 2}]}}]},
+       {"name": "Locked", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+             "pivot": [0, 0], "sizeDelta": [100, 60], "anchoredPosition": [240, 0]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"clickSound": "click", "interactable": false,
+             "onClick": [{"target": "Menu", "method": "cisloLevelu", "argument": 3}]}}]}]},
+    {"name": "Loose", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+     "children": [
+       {"name": "Orphan", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+             "pivot": [0, 0], "sizeDelta": [100, 60], "anchoredPosition": [360, 0]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"clickSound": "click", "onClick": [
+             {"target": "Menu", "method": "cisloLevelu", "argument": 4}]}}]}]}
+  ]
+})";
+
+TEST(SceneUi, AButtonSoundsItsClickOnTheInterfaceSourceOnlyWhenTheClickIsTaken) {
+    std::vector<std::string> heard;
+    gHeard = &heard;
+    SimWorld sim(SimWorldOptions().Module([](SimWorld& s) {
+        UseUiAndAudio(s);
+        s.world().System<AudioSystem>()->AddClip(
+            AudioClip::FromSamples("click", 1000, 1, std::vector<float>(100, 0.2f)));
+    }));
+    sim.LoadSceneText(kClicks, "Clicks");
+    ASSERT_TRUE(sim.Errors().empty()) << sim.Errors().front();
+    UiSystem& ui = *sim.world().System<UiSystem>();
+    auto& source = sim.Get<AudioSource>("Menu");
+    sim.Step();
+
+    struct Case {
+        Vec2 at;
+        const char* heard;  // the call the click makes ("" for none)
+        int sounds;         // one-shots on the menu's source after the click
+    };
+    const Case cases[] = {
+        {{50, 30}, "level 1", 1},   // a button with a click sound
+        {{170, 30}, "level 2", 0},  // a button without one stays silent
+        {{290, 30}, "", 0},         // not interactable: no click, no sound
+        {{410, 30}, "level 4", 0},  // no source above it: clicks, warns, plays nothing
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        ui.PointerDown(0, c.at);
+        ui.PointerUp(0, c.at);
+        sim.Step();
+        EXPECT_EQ(heard.empty() ? "" : heard.front(), c.heard) << "at " << c.at.x;
+        EXPECT_EQ(source.oneShotCount(), c.sounds) << "at " << c.at.x;
+        sim.StepSeconds(0.2);  // the 0.1 s click has ended
+    }
+    EXPECT_EQ(sim.log().Count("has no enabled AudioSource", LogLevel::Warn), 1);
+
+    // A click from code sounds the same way.
+    sim.Get<Button>("Menu/Sounded").Press();
+    EXPECT_EQ(source.oneShotCount(), 1);
+    gHeard = nullptr;
+}
+
 TEST(SceneUi, MistakesInBoundCallsAreReportedWithTheirPlace) {
     SimWorld sim(SimWorldOptions().Module(UseUiAndAudio));
     sim.LoadSceneText(R"({"objects": [

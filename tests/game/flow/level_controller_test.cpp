@@ -183,6 +183,47 @@ TEST_F(Level, MusicAndSoundVolumesComeFromTheSavedOptions) {
     EXPECT_TRUE(music.ignoreMasterVolume);
     EXPECT_FLOAT_EQ(music.volume, 0.25f);
     EXPECT_FLOAT_EQ(AudioListener::masterVolume(), 0.6f);
+    // The level's loop is playing at the music volume.
+    ASSERT_TRUE(music.clip);
+    EXPECT_EQ(music.clip->name(), "ambient_forest");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(music.loop);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.25f);
+}
+
+TEST_F(Level, LevelUpDeathAndTheLevelEndAreHeard) {
+    {
+        // Experience past a hero level: the signal sounds on the controller's own source.
+        saved::Set(keys::xp, 2500);
+        saved::Set(keys::levelUP, 0);
+        HeroSim h("1_Home", true);
+        h.Step();
+        const AudioSource& controller = h.sim().Get<AudioSource>("HUD");
+        ASSERT_TRUE(controller.clip);
+        EXPECT_EQ(controller.clip->name(), "level_up");
+        EXPECT_TRUE(controller.isPlaying());
+    }
+    {
+        // A fatal hit: the hero's own source sounds the end of the run.
+        HeroSim h("1_Home", true);
+        h.Step();
+        const AudioSource& hero = h.sim().Get<AudioSource>("HeroModular");
+        EXPECT_EQ(hero.oneShotCount(), 0);
+        h.anim().utok(200);
+        EXPECT_EQ(hero.oneShotCount(), 1);
+    }
+    {
+        // The result panel rings as it comes up.
+        HeroSim h("1_Home", true);
+        h.Step();
+        const AudioSource& result = h.sim().Get<AudioSource>("HUD/ResultPanel");
+        EXPECT_FALSE(result.isPlaying());
+        h.anim().KonecLevelu();
+        h.Step();
+        ASSERT_TRUE(result.clip);
+        EXPECT_EQ(result.clip->name(), "level_complete");
+        EXPECT_TRUE(result.isPlaying());
+    }
 }
 
 TEST_F(Level, ControlHintsShowAtTheFirstThreeStartsOnly) {

@@ -2,6 +2,7 @@
 // pressed through its buttons' bound operations (the e2e run presses them with the mouse).
 #include "game/flow/main_menu.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/packages/camera_effects.h"
@@ -138,6 +139,47 @@ TEST_F(MainMenu, TheRateWindowComesAfterLevelTwoOnceAndItsRewardIsPaidOnce) {
     Prefs::Close();
     std::filesystem::remove_all(dir);
     Prefs::OpenInMemory();
+}
+
+TEST_F(MainMenu, TheMusicLoopsAtItsOwnVolumeAndPressesAndTheRewardAreHeard) {
+    saved::Set(keys::Music, 0.25f);
+    saved::Set(keys::Sound, 0.5f);
+    saved::Set(keys::TimeOfLevel(2), 80);  // the rate window is up
+    Start();
+    const AudioSource& music = sim().Get<AudioSource>("Music");
+    ASSERT_TRUE(music.clip);
+    EXPECT_EQ(music.clip->name(), "menu_music");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(music.loop);
+    EXPECT_FLOAT_EQ(music.Gain(), 0.25f) << "the music slider's volume, whatever the master";
+    sim().StepSeconds(1);
+    EXPECT_TRUE(music.isPlaying());
+
+    // Presses sound on the menu's own source, under the sound volume.
+    const AudioSource& sounds = sim().Get<AudioSource>("Menu");
+    EXPECT_FLOAT_EQ(sounds.Gain(), 0.5f);
+    EXPECT_FALSE(sounds.isPlaying());
+    sim().Find("Menu/MainPanel/Characters").Get<ridge::Button>()->Press();
+    EXPECT_EQ(sounds.oneShotCount(), 1) << "a menu button clicks";
+    menu().backPostavy();
+    sim().StepSeconds(1);
+    EXPECT_EQ(sounds.oneShotCount(), 0);
+
+    // The reward rings when its coin reaches the gold panel, 3 s after the tap.
+    sim().Find("Menu/RateWindow/RateNow").Get<ridge::Button>()->Press();
+    sim().StepSeconds(2.9);
+    EXPECT_FALSE(sounds.isPlaying());
+    sim().StepSeconds(0.2);
+    ASSERT_TRUE(sounds.clip);
+    EXPECT_EQ(sounds.clip->name(), "pickup_gold");
+    EXPECT_TRUE(sounds.isPlaying());
+    sim().StepSeconds(2);
+
+    menu().play();
+    Button(1).Get<ridge::Button>()->Press();
+    ASSERT_EQ(sounds.oneShotCount(), 1) << "a level press sounds the start of its load";
+    EXPECT_TRUE(sounds.isPlaying());
+    EXPECT_TRUE(sim().Errors().empty()) << sim().Errors().front();
 }
 
 TEST_F(MainMenu, DecliningTheRateWindowHidesItForThisVisitOnly) {
