@@ -10,6 +10,7 @@
 // "per_enemy_us" of the chase is the whole frame's time divided by N, in microseconds (goal: under
 // 50 us). The frame is the world's full frame, so it also holds costs that do not grow with N (the
 // player, the systems' fixed overhead); the figures for the three sizes show how it grows.
+#include "bench/alternating_frames.h"
 #include "engine/anim/anim_types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/anim/clip_player.h"
@@ -185,24 +186,12 @@ void BM_SleepingEnemies(benchmark::State& state) {
     });
     w.Frames(30, kFrame);  // let the bodies settle into sleep
     e.Frames(30, kFrame);
-    using Clock = std::chrono::steady_clock;
-    double withEnemies = 0, without = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        // Alternate which goes first so neither gains from a warm cache.
-        for (int k = 0; k < 2; ++k) {
-            const bool enemiesNow = (k == 0) == (frames % 2 == 0);
-            const auto t0 = Clock::now();
-            (enemiesNow ? w : e).Frame(kFrame);
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-            (enemiesNow ? withEnemies : without) += s;
-        }
-        ++frames;
-    }
-    const double f = static_cast<double>(frames);
-    state.counters["frame_us"] = withEnemies / f * 1e6;
-    state.counters["empty_frame_us"] = without / f * 1e6;
-    state.counters["per_enemy_us"] = (withEnemies - without) / f / n * 1e6;
+    bench::AlternatingFrames times;
+    for (auto _ : state)
+        times.Frame(w, e, kFrame);
+    state.counters["frame_us"] = times.MeasuredUs();
+    state.counters["empty_frame_us"] = times.BaselineUs();
+    state.counters["per_enemy_us"] = times.PerItemUs(n);
 }
 
 BENCHMARK(BM_SleepingEnemies)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 // which goes first, in one process: "frame_us" is the frame with the enemies, "base_frame_us"
 // the frame without, and "per_enemy_us" the difference divided by N.
 #include "app/game_types.h"
+#include "bench/alternating_frames.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -24,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -95,28 +95,17 @@ void BM_HomeWithEnemies(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Level level(n);
     Level base(0);
-    using Clock = std::chrono::steady_clock;
-    double withEnemies = 0, without = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            const bool enemiesNow = (k == 0) == (frames % 2 == 0);
-            const auto t0 = Clock::now();
-            (enemiesNow ? level : base).world->Frame(kFrame);
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-            (enemiesNow ? withEnemies : without) += s;
-        }
-        ++frames;
-    }
+    bench::AlternatingFrames times;
+    for (auto _ : state)
+        times.Frame(*level.world, *base.world, kFrame);
     std::map<std::string, int> states;
     level.world->ForEachEntity([&](Entity& e) {
         if (NpcBrain* b = e.Get<NpcBrain>(); b && b->currentState())
             ++states[b->currentState()->name];
     });
-    const double f = static_cast<double>(frames);
-    state.counters["frame_us"] = withEnemies / f * 1e6;
-    state.counters["base_frame_us"] = without / f * 1e6;
-    state.counters["per_enemy_us"] = (withEnemies - without) / f / n * 1e6;
+    state.counters["frame_us"] = times.MeasuredUs();
+    state.counters["base_frame_us"] = times.BaselineUs();
+    state.counters["per_enemy_us"] = times.PerItemUs(n);
     state.counters["attacking"] = states["Attack"];
     state.counters["chasing"] = states["Seek"] + states["Follow"];
     // Defending, helping, patrolling after losing the hero in the crowd, and so on.
