@@ -291,25 +291,22 @@ void mainMenu::back() {
     ShowObj(kMainPanel, true);
 }
 
-void mainMenu::next() {
-    if (mapy.Count() == 0) return;
-    SetShown(mapy[((indexOkna % mapy.Count()) + mapy.Count()) % mapy.Count()], false);
-    indexOkna = (indexOkna + 1) % mapy.Count();
+void mainMenu::next() { StepPage(+1); }
+
+void mainMenu::prev() { StepPage(-1); }
+
+void mainMenu::StepPage(int delta) {
+    const int pages = mapy.Count();
+    if (pages == 0) return;
+    SetShown(mapy[((indexOkna % pages) + pages) % pages], false);
+    indexOkna = (((indexOkna + delta) % pages) + pages) % pages;
     SetShown(mapy[indexOkna], true);
     if (Entity* page = mapy[indexOkna].Get()) LogPage(*page);
 }
 
-void mainMenu::prev() {
-    if (mapy.Count() == 0) return;
-    SetShown(mapy[((indexOkna % mapy.Count()) + mapy.Count()) % mapy.Count()], false);
-    indexOkna = (indexOkna - 1 + mapy.Count()) % mapy.Count();
-    SetShown(mapy[indexOkna], true);
-    if (Entity* page = mapy[indexOkna].Get()) LogPage(*page);
-}
-
-void mainMenu::LogPage(const Entity& page) const {
+void mainMenu::LogPage(Entity& page) const {
     std::vector<setStars*> buttons;
-    CollectButtons(const_cast<Entity&>(page).transform(), buttons);
+    CollectButtons(page.transform(), buttons);
     std::string open, soon, frontier;
     int locked = 0;
     for (const setStars* button : buttons) {

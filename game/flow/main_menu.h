@@ -156,7 +156,10 @@ private:
     void ShowGold();
     void ShowObj(int i, bool shown);
     bool ObjShown(int i) const;
-    void LogPage(const Entity& page) const;
+    /// Hides the `mapy` page last chosen, steps `indexOkna` by `delta` with wrap-around and
+    /// shows the new page.
+    void StepPage(int delta);
+    void LogPage(Entity& page) const;
     void StartLoading(std::string scene);
     void LoadingStep();
     Task RewardSequence(int total);
