@@ -220,5 +220,48 @@ TEST_F(App, ASecondInstanceOnTheSameDataRunsWithoutSaving) {
     EXPECT_EQ(StoredInt(data / "settings.sqlite3", "1"), "3");
 }
 
+void SetStoredInt(const fs::path& file, const char* key, int value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "UPDATE prefs SET value = ?1 WHERE key = ?2", -1, &st, nullptr),
+        SQLITE_OK);
+    sqlite3_bind_int(st, 1, value);
+    sqlite3_bind_text(st, 2, key, -1, SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_changes(db), 1) << key << " is not in the store";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(App, TheRateRewardIsInTheFileWhenTheGameIsKilledRightAfterTheTap) {
+    const fs::path data = dir_ / "data";
+    std::string output;
+    ASSERT_EQ(Run({"--frames", "5", "--data-dir", data.string()}, output), 0) << output;
+    ASSERT_EQ(StoredInt(data / "settings.sqlite3", "gold"), "20") << "a fresh install";
+    SetStoredInt(data / "settings.sqlite3", "cas2", 80);  // level 2 done: the rate window shows
+
+    // "Rate now" on the rate window, then killed the moment the game says it paid.
+    std::ofstream(dir_ / "rate.txt") << "30 mouse move 0.403 0.694\n"
+                                        "31 mouse down Left\n"
+                                        "32 mouse up Left\n";
+    Game game({"--data-dir", data.string(), "--input", (dir_ / "rate.txt").string(), "--frames",
+               "100000000"},
+              dir_ / "rate-out.txt");
+    ASSERT_GT(game.Pid(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadAll(data / "ridgeblade.log").find("rate reward of 500 gold paid") ==
+               std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(game.Pid(), SIGKILL);
+    EXPECT_EQ(game.Wait(), -1);
+    ASSERT_NE(ReadAll(data / "ridgeblade.log").find("rate window shown"), std::string::npos)
+        << ReadAll(data / "ridgeblade.log");
+    EXPECT_EQ(StoredInt(data / "settings.sqlite3", "showToast"), "1");
+    EXPECT_EQ(StoredInt(data / "settings.sqlite3", "gold"), "520");
+}
+
 }  // namespace
 }  // namespace ridge
