@@ -27,8 +27,10 @@ void ProcentaSlider::Reflect(TypeInfo<ProcentaSlider>& t) {
 
 std::string ProcentaSlider::Label(float v, float multipleCoof) {
     // nearbyint rounds in the default mode: to nearest, halves to the even neighbour.
-    const double percent = std::nearbyint(static_cast<double>(v) * multipleCoof);
-    return fmt::format("{} %", static_cast<long long>(percent));
+    // Printed as the double it is: a product past the range of an integer (a large factor)
+    // has no integer to convert to. Adding 0 turns a rounded -0 into 0.
+    const double percent = std::nearbyint(static_cast<double>(v) * multipleCoof) + 0.0;
+    return fmt::format("{:.0f} %", percent);
 }
 
 void ProcentaSlider::SetSliderValue(float v) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,13 @@ TEST(ProcentaSliderLabel, RoundsHalvesToTheEvenNeighbour) {
     EXPECT_EQ(ProcentaSlider::Label(0.125f, 100), "12 %");
     EXPECT_EQ(ProcentaSlider::Label(0.375f, 100), "38 %");
     EXPECT_EQ(ProcentaSlider::Label(1.0f, 100), "100 %");
+    EXPECT_EQ(ProcentaSlider::Label(-0.004f, 100), "0 %");
+}
+
+TEST(ProcentaSliderLabel, APercentagePastTheIntegerRangeIsPrintedWhole) {
+    // 1e17 (as a float) times 100 is beyond any 64-bit integer.
+    EXPECT_EQ(ProcentaSlider::Label(1e17f, 100), "9999999843067494400 %");
+    EXPECT_EQ(ProcentaSlider::Label(1.0f, std::numeric_limits<float>::infinity()), "inf %");
 }
 
 TEST_F(Startup, TheShadowOptionHoldsTheShaderLevelOfDetail) {
