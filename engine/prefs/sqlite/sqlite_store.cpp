@@ -36,8 +36,6 @@ bool IsDamageCode(int code) {
     }
 }
 
-namespace {}  // namespace
-
 SqliteStore::~SqliteStore() { Close(); }
 
 OpenResult SqliteStore::OpenFailure(int code, bool fileExisted) {
