@@ -248,6 +248,22 @@ void Transform::SetSiblingIndex(int index) {
     }
 }
 
+std::vector<std::uint32_t> Transform::SceneOrderKey() const {
+    std::vector<std::uint32_t> key;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (const Transform* p = t->parent_) {
+            const auto& siblings = p->children_;
+            key.push_back(static_cast<std::uint32_t>(
+                std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+        } else {
+            // Root slots keep the roots' order while the world's root list has holes.
+            key.push_back(static_cast<std::uint32_t>(t->rootSlot_));
+        }
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &other) return true;

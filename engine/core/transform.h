@@ -92,6 +92,10 @@ public:
     void SetSiblingIndex(int index);
     /// True when this is `other` or one of its descendants.
     bool IsChildOf(const Transform& other) const;
+    /// Where this transform stands in the scene: its position among its siblings at every
+    /// level, from its root down. Comparing two keys orders transforms as a depth-first walk of
+    /// the scene meets them (an ancestor before its descendants).
+    std::vector<std::uint32_t> SceneOrderKey() const;
     const std::vector<Transform*>& children() const { return children_; }
 
     // ---- change tracking ----

@@ -459,23 +459,11 @@ std::vector<Entity*> World::Tagged(std::string_view tag, bool firstOnly) const {
         if (e->activeInHierarchy()) out.push_back(e);
     if (out.size() < 2) return out;
 
-    // Scene order: the sibling index at every level from the root down, compared in turn.
+    // Scene order: the transforms' scene order keys, compared.
     std::vector<std::pair<std::vector<std::uint32_t>, Entity*>> keyed;
     keyed.reserve(out.size());
-    for (Entity* e : out) {
-        std::vector<std::uint32_t> path;
-        for (const Transform* t = &e->transform(); t; t = t->parent_) {
-            if (const Transform* p = t->parent_) {
-                const auto& siblings = p->children_;
-                path.push_back(static_cast<std::uint32_t>(
-                    std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
-            } else {
-                path.push_back(static_cast<std::uint32_t>(t->rootSlot_));
-            }
-        }
-        std::reverse(path.begin(), path.end());
-        keyed.emplace_back(std::move(path), e);
-    }
+    for (Entity* e : out)
+        keyed.emplace_back(e->transform().SceneOrderKey(), e);
     const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (firstOnly) return {std::min_element(keyed.begin(), keyed.end(), before)->second};
     std::sort(keyed.begin(), keyed.end(), before);

@@ -64,17 +64,12 @@ void UiSystem::Unregister(Canvas& canvas) {
 std::vector<Canvas*> UiSystem::Canvases() const {
     struct Placed {
         Canvas* canvas;
-        std::vector<int> path;  // sibling indices from the scene root down: document order
+        std::vector<std::uint32_t> path;  // Transform::SceneOrderKey
     };
     std::vector<Placed> placed;
     for (const auto& r : canvases_)
-        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->IsRootCanvas()) {
-            Placed p{c, {}};
-            for (const Transform* t = &c->transform(); t; t = t->parent())
-                p.path.push_back(t->GetSiblingIndex());
-            std::reverse(p.path.begin(), p.path.end());
-            placed.push_back(std::move(p));
-        }
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->IsRootCanvas())
+            placed.push_back({c, c->transform().SceneOrderKey()});
     // Equal sorting orders keep the order of the scene, not the order the canvases were last
     // switched on in.
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
