@@ -26,12 +26,6 @@ bool IsStaticSolid(const Collider& c) {
     return !body || body->isKinematic;
 }
 
-bool InHierarchyOf(const Entity& e, const Entity& root) {
-    for (const Transform* t = &e.transform(); t; t = t->parent())
-        if (&t->entity() == &root) return true;
-    return false;
-}
-
 }  // namespace
 
 void LevelFloor::Reflect(TypeInfo<LevelFloor>& t) {
@@ -81,7 +75,7 @@ void LevelFloor::Sweep() {
     world().ForEachEntity([&](Entity& e) {
         const Rigidbody* body = e.Get<Rigidbody>();
         if (!body || e.transform().position().y >= killHeight) return;
-        if (hero && InHierarchyOf(e, *hero)) return;
+        if (hero && e.transform().IsChildOf(hero->transform())) return;
         // The topmost object of a chain of bodies (an enemy's rag doll bones belong to it).
         Entity* top = &e;
         for (Transform* t = e.transform().parent(); t; t = t->parent())
