@@ -124,6 +124,51 @@ bool ReadWholeFile(const std::filesystem::path& file, const FileKind& kind, std:
     return true;
 }
 
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
+    const std::filesystem::path temp = file.string() + ".tmp";
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) {
+            error = fmt::format("cannot create the folder '{}' for '{}': {}",
+                                file.parent_path().string(), file.string(), ec.message());
+            return false;
+        }
+    }
+    // A file by that name is an earlier run's leftover; a link there must not be followed.
+    std::filesystem::remove(temp, ec);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = fmt::format("cannot create '{}': {}", temp.string(), std::strerror(errno));
+        return false;
+    }
+    int failure = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (failure) {
+        std::filesystem::remove(temp, ec);
+        error = fmt::format("cannot write '{}': {}", temp.string(), std::strerror(failure));
+        return false;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = fmt::format("cannot move '{}' over '{}': {}", temp.string(), file.string(),
+                            ec.message());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
 bool IsMissingFile(const std::filesystem::path& file) {
     std::error_code ec;
     return !std::filesystem::exists(std::filesystem::symlink_status(file, ec));

@@ -67,4 +67,11 @@ bool ReadWholeFile(const std::filesystem::path& file, const FileKind& kind, std:
 /// True when ReadWholeFile failed only because the file does not exist (a plain miss).
 bool IsMissingFile(const std::filesystem::path& file);
 
+/// Replaces `file` with `bytes` so that a reader sees the old file or the new one, never a
+/// part: the bytes go to a fresh `<file>.tmp` (a stale one, or a link standing there, is
+/// removed first, never written through), are flushed to the disk, and the temporary file is
+/// then renamed over `file`. The parent folder is created when missing. False, with `error`
+/// naming the file and the cause and no temporary file left, when any step fails.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+
 }  // namespace ridge::paths

@@ -5,13 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <set>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ridge {
 namespace {
@@ -311,39 +306,10 @@ std::string InputBindings::ToJson() const {
 }
 
 bool InputBindings::Save(const std::filesystem::path& file, std::string* error) const {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = fmt::format("{}: {}", file.string(), why);
-        return false;
-    };
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(fmt::format("cannot be written: {}", std::strerror(errno)));
-    const std::string text = ToJson();
-    std::size_t done = 0;
-    int failure = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (!failure && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && !failure) failure = errno;
-    if (failure) {
-        std::filesystem::remove(temp, ec);
-        return fail(fmt::format("writing failed: {}", std::strerror(failure)));
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return fail(fmt::format("cannot replace it: {}", ec.message()));
-    }
-    return true;
+    std::string why;
+    if (paths::ReplaceFile(file, ToJson(), why)) return true;
+    if (error) *error = fmt::format("the bindings file '{}' was not saved: {}", file.string(), why);
+    return false;
 }
 
 std::string InputBindings::MissingGameNames() const {

@@ -22,8 +22,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
 namespace ridge::nav_detour {
 namespace {
@@ -247,34 +246,13 @@ bool NavMeshData::Save(const std::filesystem::path& file, std::uint64_t key,
     }
     w.Put(Checksum(w.bytes.data(), w.bytes.size()));
 
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        if (error)
-            *error = fmt::format("cannot create the directory '{}': {}",
-                                 file.parent_path().string(), ec.message());
-        return false;
-    }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(w.bytes.data()),
-                  static_cast<std::streamsize>(w.bytes.size()));
-        if (!out) {
-            if (error) *error = fmt::format("cannot write '{}'", temp.string());
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        if (error)
-            *error = fmt::format("cannot move '{}' to '{}': {}", temp.string(), file.string(),
-                                 ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (paths::ReplaceFile(
+            file, std::string_view(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size()),
+            why))
+        return true;
+    if (error) *error = why;
+    return false;
 }
 
 std::unique_ptr<NavMeshData> NavMeshData::Load(const std::filesystem::path& file, std::uint64_t key,

@@ -373,6 +373,35 @@ TEST(Bindings, SaveReplacesTheFileWholeThroughARename) {
     fs::remove_all(dir);
 }
 
+TEST(Bindings, SaveNeverWritesThroughALinkAtTheTemporaryName) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ridge_input_link_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "bindings.json";
+    std::ofstream(dir / "other.txt") << "another file";
+    fs::create_symlink(dir / "other.txt", dir / "bindings.json.tmp");
+    std::string error;
+    ASSERT_TRUE(InputBindings::Defaults().Save(file, &error)) << error;
+    std::ifstream other(dir / "other.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another file");
+    EXPECT_FALSE(fs::is_symlink(file)) << "the saved file is a file of its own";
+    InputBindings back;
+    ASSERT_TRUE(back.Load(file, &error)) << error;
+    EXPECT_EQ(back.ToJson(), InputBindings::Defaults().ToJson());
+
+    // A save that cannot land says which file and why, and leaves no temporary file.
+    fs::remove(file);
+    fs::create_directories(file / "taken");
+    EXPECT_FALSE(InputBindings::Defaults().Save(file, &error));
+    EXPECT_NE(error.find("the bindings file '" + file.string() + "' was not saved: cannot move"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(dir / "bindings.json.tmp")) << "no temporary file is left";
+    fs::remove_all(dir);
+}
+
 TEST(Bindings, ErrorsNameThePlaceAndTheFix) {
     struct Case {
         const char* text;
