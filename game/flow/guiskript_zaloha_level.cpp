@@ -20,6 +20,7 @@
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
+#include "game/flow/shown.h"
 #include "game/hero_modular/hero_anim.h"
 #include "game/hero_modular/hero_motor.h"
 #include "game/world/levers.h"
@@ -53,14 +54,8 @@ bool EntryShown(const List<Ref<Entity>>& list, int i) {
     return e && e->activeSelf();
 }
 
-void SetShown(const Ref<Entity>& e, bool shown) {
-    if (Entity* p = e.Get()) p->SetActive(shown);
-}
-
-bool Shown(const Ref<Entity>& e) {
-    const Entity* p = e.Get();
-    return p && p->activeSelf();
-}
+using flow::SetShown;
+using flow::Shown;
 
 // Calls the registered zero-argument method `method` of `target`; false when it has none.
 bool CallRegistered(Component& target, std::string_view method) {

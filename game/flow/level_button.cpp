@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/saved_keys.h"
+#include "game/flow/shown.h"
 
 #include <fmt/format.h>
 
@@ -19,9 +20,7 @@ namespace ridge {
 
 namespace {
 
-void SetShown(const Ref<Entity>& e, bool shown) {
-    if (Entity* p = e.Get()) p->SetActive(shown);
-}
+using flow::SetShown;
 
 /// Pulse of the frontier mark: real seconds per beat and how far it grows.
 constexpr double kPulsePeriod = 1.2;

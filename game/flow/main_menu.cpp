@@ -19,6 +19,7 @@
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
+#include "game/flow/shown.h"
 
 #include <fmt/format.h>
 
@@ -30,14 +31,8 @@ namespace ridge {
 
 namespace {
 
-void SetShown(const Ref<Entity>& e, bool shown) {
-    if (Entity* p = e.Get()) p->SetActive(shown);
-}
-
-bool Shown(const Ref<Entity>& e) {
-    const Entity* p = e.Get();
-    return p && p->activeSelf();
-}
+using flow::SetShown;
+using flow::Shown;
 
 /// Every setStars under `root`, in scene order.
 void CollectButtons(Transform& root, std::vector<setStars*>& out) {
