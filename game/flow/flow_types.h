@@ -3,9 +3,10 @@
 
 namespace ridge {
 
-/// Registers guiskriptZaloha, TouchButtonEvents and HudStatus under their class names
-/// (idempotent). The
-/// application and the test harness call it once at start-up.
+/// Registers every game-flow component (level controller, main menu, level buttons, loader,
+/// option and HUD helpers, developer keys) under its class name, and the flow's scene-name
+/// collector for validation (idempotent). The application and the test harness call it once at
+/// start-up.
 void RegisterFlowTypes();
 
 }  // namespace ridge
