@@ -70,7 +70,8 @@ void CloseDataDirectory() {
 void OpenDataDirectory(DataDirectoryLock& lock) {
     const std::filesystem::path data = paths::DataDirectory();
     std::string why;
-    if (lock.Acquire(data, why) == DataDirectoryLock::Result::HeldElsewhere) {
+    const DataDirectoryLock::Result locked = lock.Acquire(data, why);
+    if (locked == DataDirectoryLock::Result::HeldElsewhere) {
         // The other instance owns the log file and the store: neither is touched.
         Prefs::OpenInMemory();
         Log::Error(
@@ -80,6 +81,11 @@ void OpenDataDirectory(DataDirectoryLock& lock) {
         return;
     }
     Log::OpenFile(data.string());
+    if (locked == DataDirectoryLock::Result::Unavailable)
+        Log::Warn(
+            "ridgeblade: the data directory cannot be held for this run: {}; a second instance "
+            "started on it now would not be kept from saving over this one's progress",
+            why);
     if (Prefs::OpenDefault()) return;
     Log::Error("ridgeblade: progress will NOT be saved in this run: {}", Prefs::WhyNotSaved());
 }

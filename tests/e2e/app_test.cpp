@@ -139,6 +139,18 @@ TEST_F(App, AnUnwritableDataDirectorySaysOnceThatProgressIsNotSaved) {
         << output;
 }
 
+TEST_F(App, ALockThatCannotBeTakenIsSaidWithItsFileAndCause) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data / "ridgeblade.lock");  // a folder where the lock file goes
+    std::string output;
+    ASSERT_EQ(Run({"--frames", "2", "--data-dir", data.string()}, output), 0) << output;
+    EXPECT_EQ(Occurrences(output, "the data directory cannot be held for this run: cannot open '" +
+                                      (data / "ridgeblade.lock").string() +
+                                      "': Is a directory"),
+              1)
+        << output;
+}
+
 TEST_F(App, TheLogOfThePreviousRunIsKept) {
     const fs::path data = dir_ / "data";
     std::string output;
