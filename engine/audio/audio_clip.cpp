@@ -26,7 +26,9 @@ struct MemoryFile {
             MemoryFile& m = Of(user);
             const auto size = static_cast<sf_count_t>(m.bytes.size());
             const sf_count_t base = whence == SEEK_CUR ? m.pos : whence == SEEK_END ? size : 0;
-            m.pos = std::clamp<sf_count_t>(base + offset, 0, size);
+            // Clamped before adding: an offset read from a damaged header may be near the
+            // limits of the type, where base + offset would overflow.
+            m.pos = base + std::clamp<sf_count_t>(offset, -base, size - base);
             return m.pos;
         };
         io.read = [](void* ptr, sf_count_t count, void* user) {
