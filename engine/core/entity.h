@@ -22,18 +22,24 @@ class Entity;
 /// world's tag index (behind FindWithTag and FindAllWithTag) current.
 class EntityTag {
 public:
+    /// The tag of `owner`, empty (untagged); it lives and dies with its owner.
     explicit EntityTag(Entity& owner) : owner_(&owner) {}
     EntityTag(const EntityTag&) = delete;
+    /// Sets the tag text ("" untags) and moves the owner to that tag in the world's index.
     EntityTag& operator=(std::string_view value);
     /// Takes the other object's tag text (the owner stays).
     EntityTag& operator=(const EntityTag& other) { return *this = std::string_view(other.value_); }
 
+    /// The tag text ("" when untagged).
     const std::string& str() const { return value_; }
     operator const std::string&() const { return value_; }
     operator std::string_view() const { return value_; }
+    /// True when untagged.
     bool empty() const { return value_.empty(); }
     const char* c_str() const { return value_.c_str(); }
+    /// Compares the tag text.
     friend bool operator==(const EntityTag& a, std::string_view b) { return a.value_ == b; }
+    /// Writes the tag text.
     friend std::ostream& operator<<(std::ostream& out, const EntityTag& tag);
 
 private:

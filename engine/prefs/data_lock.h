@@ -34,6 +34,7 @@ public:
     Result Acquire(const std::filesystem::path& directory, std::string& error);
     /// Gives the lock up (the file stays). Safe to repeat.
     void Release();
+    /// True between a successful Acquire() and Release().
     bool IsHeld() const { return fd_ >= 0; }
 
 private:
