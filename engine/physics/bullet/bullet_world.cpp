@@ -44,12 +44,44 @@ bool Moved(Vec3 a, Quat qa, Vec3 b, Quat qb, float scale) {
     return 1.0f - std::abs(glm::dot(qa, qb)) > 1e-7f;
 }
 
+/// Bullet's tree broadphase, pairing the boxes that moved once per step. By default Bullet walks
+/// both trees for each box that leaves its margin, at the moment the box is set; a character's
+/// capsule and bone colliders all move together, so each of them walked the trees (meeting the
+/// rest of its rig) on every step the character ran. Here a box leaving its margin only marks
+/// the step (Bullet's clean-up flag), and the step pairs the dynamic tree, which holds every box
+/// that moved, with both trees in two tree-against-tree walks. A step in which no box left its
+/// margin walks nothing: no new overlap can have appeared, since an object coming in finds its
+/// pairs at once and a change of filter takes the object out and puts it back.
+class StepBroadphase final : public btDbvtBroadphase {
+public:
+    StepBroadphase() { m_deferedcollide = true; }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   int shapeType, void* userPtr, int group, int mask,
+                                   btDispatcher* dispatcher) override {
+        // An object coming in finds its pairs at once, in the order objects come, as Bullet
+        // does it (so the pairs of a scene built in order stay in that order).
+        m_deferedcollide = false;
+        btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType,
+                                                                 userPtr, group, mask, dispatcher);
+        m_deferedcollide = true;
+        return proxy;
+    }
+
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        // The trees are walked against each other only when pairing is deferred.
+        m_deferedcollide = m_needcleanup;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        m_deferedcollide = true;
+    }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<StepBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
@@ -663,12 +695,14 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    // From here on the step itself updates the boxes of the objects that are awake, which is
+    // every body and attached trigger this layer moves or teleports before it.
+    stepping_ = true;
     PollBodies();
     PollColliders();
     PollJoints();
     Flush();
     PrepareBodies(dt);
-    stepping_ = true;
     triggerOverlaps_.clear();
     dynamics_->stepSimulation(dt, 0, dt);
     stepping_ = false;

@@ -324,5 +324,51 @@ TEST_F(PhysicsTest, PartsOfOneRigNeverMeetEachOtherButMeetEverythingElse) {
     }
 }
 
+// Pairs are found in the step even when nothing in the world is moving: a zone that appears
+// around a ball asleep on the ground, or a sleeping ball put into a zone by a transform write.
+TEST(QuietWorld, AZoneFindsABodyAtRestWhenEitherArrivesWithNothingElseMoving) {
+    struct Case {
+        const char* what;
+        bool zoneFirst;  // the zone is there before the ball sleeps; the ball is moved into it
+    };
+    for (const Case c : {Case{"a zone appears around the ball", false},
+                         Case{"the ball is put into the zone", true}}) {
+        SCOPED_TRACE(c.what);
+        World local;
+        RegisterPhysicsTypes();
+        InstallPhysics(local);
+        auto make = [&](const std::string& name, Vec3 at) -> Entity& {
+            Entity& e = local.CreateEntity(name);
+            e.transform().SetPosition(at);
+            return e;
+        };
+        make("ground", Vec3(0, -0.5f, 0)).Add<BoxCollider>().size = Vec3(100, 1, 100);
+        Entity& ball = make("ball", Vec3(0, 0.5f, 0));
+        ball.Add<SphereCollider>().radius = 0.5f;
+        ball.Add<Rigidbody>();
+        auto addZone = [&](Vec3 at) -> EventLog& {
+            Entity& zone = make("zone", at);
+            auto& box = zone.Add<BoxCollider>();
+            box.size = Vec3(2, 2, 2);
+            box.isTrigger = true;
+            return zone.Add<EventLog>();
+        };
+        EventLog* log = c.zoneFirst ? &addZone(Vec3(10, 0.5f, 0)) : nullptr;
+        for (int i = 0; i < 150; ++i)
+            local.Frame(kDt);
+        ASSERT_TRUE(ball.Get<Rigidbody>()->IsSleeping());
+        if (c.zoneFirst) {
+            ASSERT_TRUE(log->events.empty());
+            ball.transform().SetPosition(Vec3(10, 0.5f, 0));
+        } else {
+            log = &addZone(Vec3(0, 0.5f, 0));
+        }
+        for (int i = 0; i < 2; ++i)
+            local.Frame(kDt);
+        EXPECT_EQ(log->Count("TriggerEnter:ball"), 1);
+        EXPECT_EQ(log->Count("TriggerStay:ball"), 1);
+    }
+}
+
 }  // namespace
 }  // namespace ridge::test
