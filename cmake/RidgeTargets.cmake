@@ -55,6 +55,38 @@ function(ridge_test name)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 
+# ridge_script_run(<name> LABEL <label> SCRIPT <file> FRAMES <n> [SCENE <scene>] PASS <regex>
+#                  [FAIL <regex>])
+# The game itself, headless, replaying a committed input script of content/input/scripts/ from
+# the source tree (where it finds content/), on a fresh data directory each run. It passes when
+# its log matches PASS and shows no error line (nor anything FAIL adds). Without SCENE the game
+# starts as a player meets it, at the first scene of the build list.
+function(ridge_script_run name)
+  cmake_parse_arguments(ARG "" "LABEL;SCRIPT;FRAMES;SCENE;PASS;FAIL" "" ${ARGN})
+  if(NOT TARGET ridgeblade)
+    return()
+  endif()
+  set(data "${CMAKE_CURRENT_BINARY_DIR}/${name}-data-$<CONFIG>")
+  set(scene)
+  if(ARG_SCENE)
+    set(scene --scene "${ARG_SCENE}")
+  endif()
+  set(fail "\\[error\\]")
+  if(ARG_FAIL)
+    set(fail "${fail}|${ARG_FAIL}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ridgeblade ${scene} --headless --frames ${ARG_FRAMES} --seed 1 --data-dir "${data}"
+            --input "${RIDGE_SOURCE_DIR}/content/input/scripts/${ARG_SCRIPT}"
+    WORKING_DIRECTORY "${RIDGE_SOURCE_DIR}")
+  add_test(NAME ${name}_fresh_data COMMAND ${CMAKE_COMMAND} -E rm -rf "${data}")
+  set_tests_properties(${name}_fresh_data PROPERTIES
+    LABELS "${ARG_LABEL}" FIXTURES_SETUP ${name}_fresh_data)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABEL}" TIMEOUT 120 FIXTURES_REQUIRED ${name}_fresh_data
+    PASS_REGULAR_EXPRESSION "${ARG_PASS}" FAIL_REGULAR_EXPRESSION "${fail}")
+endfunction()
+
 # ridge_bench(<name> SOURCES ... [DEPS ...])
 # A Google Benchmark program. CTest runs it once, briefly, under the label bench as a smoke check.
 function(ridge_bench name)
