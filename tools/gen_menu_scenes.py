@@ -371,11 +371,8 @@ def main_panel():
         button("Characters", [col0, 0.375], [col1, 0.45], "Characters", [call("vyberPostavu")]),
         button("EnableOptions", [col0, 0.28], [col1, 0.355], "Options",
                [call("Options", object=f"{MENU}/MainPanel/EnableOptions")]),
-        button("Shop", [col0, 0.185], [col1, 0.26], "Shop", [call("shop")], enabled=False,
-               color=BUTTON_OFF, caption_color=MUTED, children=[
-                   obj("Soon", [rect([0.7, 0.58], [0.97, 0.92]), image(AMBER, radius=8)],
-                       [label("Label", [0, 0], [1, 1], "Soon", 18, RIDGE_NEAR, bold=True,
-                              shadow=False)])]),
+        button("Shop", [col0, 0.185], [0.495, 0.26], "Armoury", [call("shop")], size=28),
+        button("Ships", [0.505, 0.185], [col1, 0.26], "Harbour", [call("shipshop")], size=28),
         # The corner row: wide enough for "Reset progress" on one line from 4:3 on.
         button("Rate", [0.02, 0.03], [0.19, 0.11], "Rate us", [call("rate")], size=22,
                color=BUTTON_DARK),

@@ -9,6 +9,9 @@
 #include "game/flow/level_button.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/scene_names.h"
+#include "game/flow/shop_items.h"
+#include "game/flow/shop_selector.h"
+#include "game/flow/shop_state.h"
 #include "game/flow/startup.h"
 #include "game/flow/touch_button_events.h"
 
@@ -35,6 +38,11 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<takeScreenShot>("takeScreenShot");
     TypeRegistry::Register<screenshots>("screenshots");
     TypeRegistry::Register<ReloadLvl>("ReloadLvl");
+    TypeRegistry::Register<ItemsManager>("ItemsManager");
+    TypeRegistry::Register<SelectorEditor>("SelectorEditor");
+    TypeRegistry::Register<SelectorManager>("SelectorManager");
+    TypeRegistry::Register<GameManagerSelector>("GameManagerSelector");
+    TypeRegistry::Register<vyberZbrani>("vyberZbrani");
     if (!registered) RegisterSceneNameCollector(CollectFlowSceneNames);
     registered = true;
 }

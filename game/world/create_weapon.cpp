@@ -101,6 +101,8 @@ Entity* Create_Weapon::Build(const List<Ref<Entity>>& list, std::string_view lis
     t.SetLocalRotation(math::kIdentity);
     t.SetLocalScale(Vec3(1));
     built_.emplace_back(model);
+    Log::Info("Create_Weapon on '{}': built the weapon model '{}' into {}[{}]", entity().name,
+              placeholder->name, listName, index);
     return model;
 }
 

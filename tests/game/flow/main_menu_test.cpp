@@ -398,8 +398,8 @@ TEST_F(MainMenu, ValidateWarnsOfEveryLevelSceneThatIsNotBuiltAndCountsNoProblem)
     for (const SceneNameUse& use : MissingSceneNames(sim().world()))
         missing.push_back(use.scene);
     EXPECT_NE(std::find(missing.begin(), missing.end(), "2_Bridge"), missing.end());
-    EXPECT_NE(std::find(missing.begin(), missing.end(), "predvyber"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "1_Home"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "predvyber"), missing.end());
 
     std::ostringstream out;
     LogCapture quiet;

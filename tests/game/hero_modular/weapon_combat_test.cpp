@@ -6,6 +6,7 @@
 #include "engine/input/touch_controls.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/hud/variable_manager.h"
 #include "game/world/hit_volume.h"
@@ -92,13 +93,14 @@ struct LoadoutCase {
 
 TEST(HeroWeaponLoadout, ModelsPickedFromTheStoreWithIndicesChecked) {
     const std::vector<LoadoutCase> table = {
-        {"mec", 0, 0, "Sword01", "Sword01Holster", "Bow01", false},
+        {"mec", 0, 0, "Sword01", "Sword01", "Bow01", false},
+        {"mec", 7, 16, "Sword08", "Sword08", "Bow17", false},
         // Indices beyond the catalogues (and negative ones) fall back to the first weapon.
-        {"mec", 7, 0, "Sword01", "Sword01Holster", "Bow01", true},
-        {"mec", 0, -3, "Sword01", "Sword01Holster", "Bow01", true},
-        // The hero has no axe or mace models: stand-ins, nothing shown in their place.
-        {"sekera", 0, 0, "emptyObj", "emptyObj", "Bow01", false},
-        {"kladivo", 2, 0, "emptyObj", "emptyObj", "Bow01", false},
+        {"mec", 52, 0, "Sword01", "Sword01", "Bow01", true},
+        {"mec", 0, -3, "Sword01", "Sword01", "Bow01", true},
+        {"sekera", 2, 0, "Axe03", "Axe03", "Bow01", false},
+        {"kladivo", 39, 0, "Mace40", "Mace40", "Bow01", false},
+        // Not a melee family: stand-ins, nothing shown in their place.
         {"luk", 0, 0, "emptyObj", "emptyObj", "Bow01", true},
     };
     for (const LoadoutCase& c : table) {
@@ -118,6 +120,13 @@ TEST(HeroWeaponLoadout, ModelsPickedFromTheStoreWithIndicesChecked) {
         EXPECT_FALSE(Shown(a.bow_Hand));
         EXPECT_TRUE(Shown(a.sword_Holster));
         EXPECT_TRUE(Shown(a.bow_Holster));
+        // The weapon builder put the equipped models into those placeholders (and no other).
+        const bool melee = std::string(c.swordHand) != "emptyObj";
+        for (const Ref<Entity>* slot : {&a.sword_Hand, &a.sword_Holster, &a.bow_Hand})
+            if (slot->Get() && (melee || slot == &a.bow_Hand)) {
+                EXPECT_NE((*slot)->GetInChildren<Renderer>(true), nullptr) << (*slot)->name;
+            }
+        EXPECT_EQ(h.sim().log().Count("built the weapon model", LogLevel::Info), melee ? 4 : 2);
         EXPECT_EQ(a.weaponState, WeaponState::None);
         const LogCapture& log = h.sim().log();
         EXPECT_EQ(
