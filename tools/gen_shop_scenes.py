@@ -46,11 +46,12 @@ STEELS = ["Iron", "Oak", "Bronze", "Steel", "Ember", "Frost", "Raven", "Storm", 
 
 def weapon_rows(model, count, nouns, base_damage, damage_step, owned_free=()):
     """(name, model, price, damage, level) for a weapon family: price and damage grow with the
-    index, one hero level more every four items."""
+    index (the second item costs the 20 gold a new player has), one hero level more every four
+    items."""
     names = _names(STEELS, nouns, count)
     rows = []
     for k in range(count):
-        price = 0 if k in owned_free else 20 + 35 * k + 4 * k * k
+        price = 0 if k in owned_free else 20 + 30 * (k - 1) + 4 * (k - 1) ** 2
         rows.append((names[k], f"weapons/{model}{k + 1:02}", price,
                      base_damage + damage_step * k, 1 + k // 4))
     return rows

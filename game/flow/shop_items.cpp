@@ -11,6 +11,12 @@ namespace ridge {
 
 namespace shop {
 
+std::string_view CategoryTitle(Category category) {
+    constexpr std::string_view kTitles[kCategoryCount] = {
+        "Bows", "Axes", "Swords", "Maces", "Ammunition", "Ships", "Crew", "Guns"};
+    return kTitles[static_cast<int>(category)];
+}
+
 std::optional<IntArrayKey> OwnershipKey(Category category) {
     switch (category) {
         case Category::Bows: return keys::bowsPole;

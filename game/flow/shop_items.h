@@ -29,6 +29,8 @@ enum class Category { Bows = 0, Axes = 1, Swords = 2, Maces = 3, Ammunition = 4,
                       Crew = 6, Guns = 7 };
 inline constexpr int kCategoryCount = 8;
 
+/// The category's name on the shop's title bar ("Swords").
+std::string_view CategoryTitle(Category category);
 /// The saved ownership array of a category; none for ammunition, which is never owned.
 std::optional<IntArrayKey> OwnershipKey(Category category);
 /// The saved count of an ammunition item by its model's name ("Arrow" -> "arrows", "Throwing

@@ -213,6 +213,7 @@ void SelectorManager::OnStart() {
                   ? -(editor_->Radius * 0.5f) * static_cast<float>(IndexSelected)
                   : angleStep_ * static_cast<float>(IndexSelected));
     UpdateValues();
+    if (Serves()) SetText(ItemDataVyber, std::string(shop::CategoryTitle(*category())));
     if (state->category() != Category::Ships)
         for (Ref<Text>* extra : {&ItemDataSelected2, &ItemDataSelected3, &ItemDataSelected4})
             ShowLabel(*extra, false);
