@@ -2,6 +2,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/validate.h"
+#include "game/flow/controls_page.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/hud_status.h"
@@ -35,6 +36,7 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<takeScreenShot>("takeScreenShot");
     TypeRegistry::Register<screenshots>("screenshots");
     TypeRegistry::Register<ReloadLvl>("ReloadLvl");
+    TypeRegistry::Register<ControlsPage>("ControlsPage");
     if (!registered) RegisterSceneNameCollector(CollectFlowSceneNames);
     registered = true;
 }
