@@ -328,7 +328,9 @@ void ControlsPage::Finish(std::vector<std::size_t> lost, std::string_view what,
             from.push_back(actions_[i].caption);
         note += fmt::format(" (taken from {})", Joined(from));
     }
-    if (!saved) {
+    if (saved) {
+        Log::Info("controls page: {}; saved to the player's bindings", note);
+    } else {
         Log::Error("controls page: {}", error);
         note += " \u2014 applied, but not saved";
     }
