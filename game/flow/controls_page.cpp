@@ -394,6 +394,7 @@ void ControlsPage::Layout() {
         // A thin gap between rows: the row's plate stops short of the next one.
         const float inset = 0.08f / static_cast<float>(perColumn);
         Place(*row, {x0, bottom + inset}, {x1, top - inset});
+        SizeFonts(*row, columns == 2);
     }
     // Column titles: over the area, one per column.
     Entity* first = header.Get();
@@ -417,6 +418,17 @@ void ControlsPage::Layout() {
         const auto [x0, x1] = columnSpan(c);
         Place(*h, {across(x0), y0}, {across(x1), y1});
     }
+}
+
+void ControlsPage::SizeFonts(Entity& row, bool narrow) {
+    Text* caption = LabelOf(row, "Caption");
+    Text* key = LabelOf(row, "Key");
+    Text* pad = LabelOf(row, "Pad");
+    if (captionSize_ == 0 && caption) captionSize_ = caption->fontSize;
+    if (cellSize_ == 0 && key) cellSize_ = key->fontSize;
+    if (caption) caption->fontSize = narrow ? kNarrowCaptionSize : captionSize_;
+    for (Text* cell : {key, pad})
+        if (cell) cell->fontSize = narrow ? kNarrowCellSize : cellSize_;
 }
 
 void ControlsPage::ShowRow(int row) {

@@ -66,6 +66,10 @@ public:
     static constexpr int kRowsPerColumn = 9;
     /// A row is never taller than the rows area divided by this (few rows stay compact).
     static constexpr int kMinRowSlots = 8;
+    /// Font sizes (canvas pixels) of the caption and of the cells in two columns, where the
+    /// template's sizes would overflow the narrower cells.
+    static constexpr int kNarrowCaptionSize = 18;
+    static constexpr int kNarrowCellSize = 14;
     /// Texts of the cells and of the hint line.
     static constexpr std::string_view kPressAKey = "Press a key\u2026";
     static constexpr std::string_view kPressAButton = "Press a button\u2026";
@@ -113,6 +117,8 @@ public:
 private:
     void Fill();
     void Layout();
+    /// Sets the fonts of a row for one column (the template's sizes) or two (smaller).
+    void SizeFonts(Entity& row, bool narrow);
     void ShowRow(int row);
     void Finish(std::vector<std::size_t> lost, std::string_view what, const InputBindings& b);
     void SetHint(std::string_view text);
@@ -122,6 +128,9 @@ private:
     std::vector<ControlsAction> actions_;
     std::vector<Ref<Entity>> rowObjects_;
     Ref<Entity> secondHeader_;
+    /// The template's font sizes of the caption and the cells (read at the first copy).
+    int captionSize_ = 0;
+    int cellSize_ = 0;
     int captureRow_ = -1;
     bool captureKey_ = true;
     /// The input frame in which the capture began; presses of that frame are not taken.

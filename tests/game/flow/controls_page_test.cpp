@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/ai/ai_types.h"
 #include "game/flow/progress.h"
@@ -201,6 +202,32 @@ TEST_F(ControlsPageTest, TheHeroOfTheNextStartJumpsWithTheNewKeyAndNoLongerWithT
     h.Step(3);
     h.KeyUp(Key::K);
     EXPECT_EQ(h.anim().mainState, HeroAnim::MainState::Jumping);
+}
+
+TEST_F(ControlsPageTest, RowsComeFromTheLiveBindingsAtOpenAndTakeTwoColumnsWhenMany) {
+    InputBindings more = input().bindings();
+    for (const char* name : {"Crouch", "Climb", "SwitchWeapon"})
+        more.buttons.push_back({name, {}, {}, {}});
+    std::string error;
+    ASSERT_TRUE(SavePlayerBindings(input(), more, &error)) << error;
+    Click(std::string(kPanel) + "/Back");
+    Click("Menu/OptionsWindow/Page1/Controls");
+    sim_->Step();
+
+    ASSERT_EQ(page().actions().size(), 11u);
+    EXPECT_EQ(page().actions().back().caption, "Switch Weapon");
+    EXPECT_EQ(Cell("Crouch", "Key"), ControlsPage::kUnbound);
+    auto x = [&](std::string_view caption) {
+        return Row(caption).Get<RectTransform>()->anchorMin.x;
+    };
+    EXPECT_EQ(x("Move forward"), 0.0f);
+    EXPECT_GT(x("Switch Weapon"), 0.5f) << "the second column";
+    EXPECT_TRUE(Shown(std::string(kPanel) + "/Header2"));
+    // A new row binds like the others.
+    PressCell("Crouch", "Key");
+    Tap(Key::C);
+    EXPECT_EQ(Cell("Crouch", "Key"), "C");
+    EXPECT_TRUE(sim_->Errors().empty()) << sim_->Errors().front();
 }
 
 }  // namespace
