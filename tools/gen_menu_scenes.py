@@ -434,9 +434,57 @@ def options_window():
     back = button("Back", [0.36, 0.04], [0.64, 0.14], "Back",
                   [call("Options", object=f"{MENU}/OptionsWindow/Page1/Back")])
     rows.append(back)
+    rows.append(button("Controls", [0.67, 0.04], [0.95, 0.14], "Controls",
+                       [call("Open", target=CONTROLS, component="ControlsPage")],
+                       color=BUTTON_DARK))
     page = obj("Page1", [rect([0, 0], [1, 0.86])], rows)
     return modal("OptionsWindow", [0.22, 0.14], [0.78, 0.9], [
         label("Title", [0, 0.86], [1, 0.98], "Options", 48, GOLD, bold=True), page])
+
+
+CONTROLS = f"{MENU}/ControlsPanel"
+ROW_PLATE = [0.3, 0.18, 0.1, 0.55]
+
+
+def controls_panel():
+    """The controls page over the options window: a row per action of the live bindings (the
+    ControlsPage component copies RowTemplate for each and fills its caption, key cell and
+    gamepad cell), the column titles, the hint line, "Reset to defaults" and "Back"."""
+    def cell(name, a0, a1):
+        return button(name, a0, a1, "", [], size=20, color=BUTTON_DARK, radius=10)
+
+    template = obj("RowTemplate", [rect([0, 0], [1, 1]), image(ROW_PLATE, radius=12)], [
+        label("Caption", [0.03, 0], [0.31, 1], "", 24, align="MiddleLeft", wrap=False),
+        cell("Key", [0.32, 0.08], [0.645, 0.92]),
+        cell("Pad", [0.665, 0.08], [0.99, 0.92]),
+    ], active=False)
+    header = obj("Header", [rect([0.04, 0.76], [0.96, 0.83])], [
+        label("Action", [0.03, 0], [0.31, 1], "Action", 22, MUTED, align="MiddleLeft",
+              bold=True),
+        label("Keyboard", [0.32, 0], [0.645, 1], "Keyboard", 22, MUTED, bold=True),
+        label("Gamepad", [0.665, 0], [0.99, 1], "Gamepad", 22, MUTED, bold=True),
+    ])
+    page = modal("ControlsPanel", [0.1, 0.05], [0.9, 0.95], [
+        label("Title", [0, 0.86], [1, 0.98], "Controls", 48, GOLD, bold=True),
+        header,
+        obj("Rows", [rect([0.04, 0.21], [0.96, 0.76])], [template]),
+        label("Hint", [0.04, 0.135], [0.96, 0.2], "", 22, AMBER),
+        button("Reset", [0.08, 0.03], [0.44, 0.12], "Reset to defaults",
+               [call("ResetDefaults", target=CONTROLS, component="ControlsPage")], size=26,
+               color=BUTTON_DARK),
+        button("Back", [0.56, 0.03], [0.92, 0.12], "Back",
+               [call("Back", target=CONTROLS, component="ControlsPage")], size=28),
+    ])
+    # Opaque, unlike the other windows: the options window lies right under this one.
+    page["children"][0]["components"][1]["fields"]["color"] = PANEL[:3] + [1]
+    page["components"].append({"type": "ControlsPage", "fields": {
+        "optionsPage": f"{MENU}/OptionsWindow/Page1",
+        "rows": f"{CONTROLS}/Rows",
+        "rowTemplate": f"{CONTROLS}/Rows/RowTemplate",
+        "header": f"{CONTROLS}/Header",
+        "hint": {"path": f"{CONTROLS}/Hint", "component": "Text"},
+    }})
+    return page
 
 
 SKIN = [0.96, 0.8, 0.64, 1]
@@ -608,6 +656,7 @@ def main_menu():
         gold_panel(),
     ] + pages + [
         options_window(),
+        controls_panel(),
         character_panel(),
         reset_confirm(),
         rate_window(),

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/time.h"
+#include "engine/input/rebinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +134,11 @@ void InputSystem::ReleaseAll() {
 void InputSystem::Apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::KeyDown:
-            if (e.key != Key::None && e.key < Key::Count)
-                keys_.set(static_cast<std::size_t>(e.key));
+            if (e.key != Key::None && e.key < Key::Count) {
+                const auto i = static_cast<std::size_t>(e.key);
+                if (!keys_.test(i)) keysWentDown_.push_back(e.key);
+                keys_.set(i);
+            }
             break;
         case InputEventType::KeyUp:
             if (e.key != Key::None && e.key < Key::Count)
@@ -193,9 +197,13 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         case InputEventType::GamepadButtonDown:
         case InputEventType::GamepadButtonUp:
-            if (e.gamepadButton < GamepadButton::Count)
-                pads_[e.device].held.set(static_cast<std::size_t>(e.gamepadButton),
-                                         e.type == InputEventType::GamepadButtonDown);
+            if (e.gamepadButton < GamepadButton::Count) {
+                const auto i = static_cast<std::size_t>(e.gamepadButton);
+                const bool down = e.type == InputEventType::GamepadButtonDown;
+                Pad& pad = pads_[e.device];
+                if (down && !pad.held.test(i)) padWentDown_.push_back(e.gamepadButton);
+                pad.held.set(i, down);
+            }
             break;
         case InputEventType::GamepadAxisMotion:
             if (e.gamepadAxis < GamepadAxis::Count && std::isfinite(e.value))
@@ -222,6 +230,8 @@ void InputSystem::OnInput() {
     mouseDelta_ = {0, 0};
     wheel_ = {0, 0};
     pointerEvents_.clear();
+    keysWentDown_.clear();
+    padWentDown_.clear();
     for (auto it = fingers_.begin(); it != fingers_.end();) {
         if (it->second.phase == PointerPhase::Up) {
             it = fingers_.erase(it);
@@ -502,12 +512,10 @@ void InputSystem::ReportUnknown(std::string_view kind, std::string_view name) co
 
 InputSystem& InstallInput(World& world) {
     if (InputSystem* existing = world.System<InputSystem>()) return *existing;
-    InputBindings bindings = InputBindings::Defaults();
-    std::string error;
-    const std::filesystem::path user = paths::DataDirectory() / "input" / "bindings.json";
-    bool loaded = false;
+    const std::filesystem::path user = PlayerBindingsFile();
     if (!paths::IsMissingFile(user)) {
         InputBindings saved;
+        std::string error;
         if (!saved.Load(user, &error))
             Log::Error("input: the saved bindings are ignored: {}", error);
         else if (std::string missing = saved.MissingGameNames(); !missing.empty())
@@ -515,26 +523,10 @@ InputSystem& InstallInput(World& world) {
                 "input: the saved bindings are ignored: {} lacks {}, which the game "
                 "reads; using the shipped bindings",
                 user.string(), missing);
-        else {
-            bindings = std::move(saved);
-            loaded = true;
-        }
-    }
-    if (!loaded) {
-        const std::filesystem::path shipped = paths::ResolveContent("input/bindings.json", &error);
-        InputBindings read;
-        if (shipped.empty())
-            Log::Error("input: bindings file not found ({}); using the built-in bindings", error);
-        else if (!read.Load(shipped, &error))
-            Log::Error("input: {}; using the built-in bindings (fix the file to change them)",
-                       error);
-        else if (std::string missing = read.MissingGameNames(); !missing.empty())
-            Log::Error("input: {} lacks {}, which the game reads; using the built-in bindings",
-                       shipped.string(), missing);
         else
-            bindings = std::move(read);
+            return world.AddSystem<InputSystem>(std::move(saved));
     }
-    return world.AddSystem<InputSystem>(std::move(bindings));
+    return world.AddSystem<InputSystem>(ShippedBindings());
 }
 
 }  // namespace ridge

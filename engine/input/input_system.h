@@ -93,6 +93,11 @@ public:
     bool KeyReleased(Key key) const;
     /// True when any key went down this frame.
     bool AnyKeyPressed() const;
+    /// The raw key presses of this frame: every key that went down, bound or not, in the order
+    /// its events arrived (what a controls page waits for when it asks for "the next key").
+    const std::vector<Key>& KeysWentDown() const { return keysWentDown_; }
+    /// The same for gamepad buttons, on any connected pad.
+    const std::vector<GamepadButton>& GamepadButtonsWentDown() const { return padWentDown_; }
     bool MouseButtonHeld(MouseButton b) const;
     bool MouseButtonPressed(MouseButton b) const;
     bool MouseButtonReleased(MouseButton b) const;
@@ -160,6 +165,8 @@ private:
     std::bitset<kMouseButtonCount> mouseDownLatch_, mouseUpLatch_;
     double latchStep_ = -1;
     std::map<int, Pad> pads_;
+    std::vector<Key> keysWentDown_;
+    std::vector<GamepadButton> padWentDown_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::vector<float> axisValues_;  // smoothed value per key binding (parallel to bindings_.axes)
     Vec2 mousePosition_{0, 0}, mouseDelta_{0, 0}, wheel_{0, 0};

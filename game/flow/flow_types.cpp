@@ -2,6 +2,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/validate.h"
+#include "game/flow/controls_page.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/hud_status.h"
@@ -43,6 +44,7 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<SelectorManager>("SelectorManager");
     TypeRegistry::Register<GameManagerSelector>("GameManagerSelector");
     TypeRegistry::Register<vyberZbrani>("vyberZbrani");
+    TypeRegistry::Register<ControlsPage>("ControlsPage");
     if (!registered) RegisterSceneNameCollector(CollectFlowSceneNames);
     registered = true;
 }
