@@ -109,10 +109,14 @@ def item(name, model, fields, child_transform=None):
             "children": [model_obj]}
 
 
-def weapon_items(rows, lift=-0.45, rotation=None):
+# Weapons are shown a third larger than in the hand, so they read on the turn table.
+WEAPON_SCALE = 1.35
+
+
+def weapon_items(rows, lift=-0.6, rotation=None):
     out = []
     for name, model, price, damage, level in rows:
-        t = {"position": [0, lift, 0]}
+        t = {"position": [0, lift, 0], "scale": [WEAPON_SCALE] * 3}
         if rotation:
             t["rotation"] = rotation
         out.append(item(name, model, {"Locked": price > 0, "ItemData": damage, "value": price,
@@ -151,14 +155,14 @@ def category_items(index):
 # stand with their centre between the camera and the front item, so neighbours curve towards
 # the player.
 LAYOUTS = {
-    0: ("Linear", 1.6, 1.0, [0.55, 1.1, 2.1], 3, True),
-    1: ("Linear", 1.8, 1.0, [0.55, 1.1, 2.2], 3, True),
-    2: ("Linear", 1.6, 1.0, [0.55, 1.15, 2.2], 3, True),
-    3: ("Linear", 1.8, 1.0, [0.55, 1.1, 2.2], 3, True),
-    4: ("Circular", 2.6, 0.9, [0.5, 1.05, 1.9], 5, True),
-    5: ("Circular", 4.0, 0.05, [0.9, 1.5, 3.6], 12, False),
-    6: ("Linear", 2.6, 0.0, [0.75, 1.3, 3.4], 6, False),
-    7: ("Linear", 2.2, 1.0, [0.5, 1.1, 2.0], 3, True),
+    0: ("Linear", 1.8, 0.95, [0.6, 1.4, 2.7], 12, True),
+    1: ("Linear", 1.8, 0.75, [0.6, 1.4, 2.7], 12, True),
+    2: ("Linear", 1.6, 0.75, [0.6, 1.4, 2.7], 12, True),
+    3: ("Linear", 1.8, 0.75, [0.6, 1.4, 2.7], 12, True),
+    4: ("Circular", 2.6, 0.3, [0.5, 1.0, 2.1], 14, True),
+    5: ("Circular", 4.0, 0.05, [0.9, 1.6, 3.7], 14, False),
+    6: ("Linear", 2.6, 0.0, [0.75, 1.5, 3.6], 8, False),
+    7: ("Linear", 2.2, 0.5, [0.55, 1.05, 2.3], 12, True),
 }
 
 
