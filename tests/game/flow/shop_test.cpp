@@ -186,6 +186,16 @@ TEST_F(Shop, ShipsShowTheirFourValuesAndAmmunitionCannotBeEquipped) {
     EXPECT_EQ(Label("ItemDataSelected2"), "Speed 10");
     EXPECT_EQ(Label("ItemDataSelected4"), "Fire Rate 2");
     EXPECT_TRUE(sim().Find("Shop/More").activeSelf());
+    // "View": the front ship alone, turning on the turn table; pressed again, the fleet is back.
+    carousel().dalsiVeci();
+    EXPECT_EQ(state().selectedItem.Get(), &carousel().FrontItem()->entity());
+    EXPECT_FALSE(state().Ships[1]->entity().activeSelf());
+    const Quat before = carousel().FrontItem()->transform().rotation();
+    sim().StepSeconds(1);
+    EXPECT_GT(math::Angle(before, carousel().FrontItem()->transform().rotation()), 5.0f);
+    carousel().dalsiVeci();
+    EXPECT_TRUE(state().Ships[1]->entity().activeSelf());
+    EXPECT_EQ(state().selectedItem.Get(), nullptr);
 
     Open(Category::Ammunition);
     EXPECT_FALSE(sim().Find("Shop/Select").activeSelf());
