@@ -94,13 +94,21 @@ def part(name, shape, size, color, pos=(0, 0, 0), rot=(0, 0, 0), glow=0.0, child
         t["position"] = list(pos)
     if any(rot):
         t["rotation"] = list(rot)
+    # The renderer's round shapes take their diameter from x alone (and a height from y): an
+    # egg or a flattened ball is a unit ball scaled by its object, an oval cylinder or capsule
+    # a round one squeezed along z.
+    size = list(size)
+    if shape == "Sphere" and not size[0] == size[1] == size[2]:
+        t["scale"], size = size, [1, 1, 1]
+    elif shape in ("Cylinder", "Capsule") and size[0] != size[2]:
+        t["scale"], size = [1, 1, round(size[2] / size[0], 4)], [size[0], size[1], size[0]]
     if t:
         o["transform"] = t
     fields = {"color": list(color)}
     if glow:
         fields["emission"] = list(color)
         fields["emissionIntensity"] = glow
-    o["components"] = [{"type": "MeshFilter", "fields": {"shape": shape, "size": list(size)}},
+    o["components"] = [{"type": "MeshFilter", "fields": {"shape": shape, "size": size}},
                        {"type": "MeshRenderer", "fields": fields}]
     if children:
         o["children"] = children
@@ -223,6 +231,8 @@ def sword(i, count):
         kids.append(part("Guard", "Box", [guard_w * 0.8, 0.026, 0.04], guard_c, (0, gy, 0)))
         kids.append(part("Knuckle", "Cylinder", [0.018, grip_len + 0.04, 0.018], guard_c,
                          (guard_w * 0.35, 0, 0)))
+        kids.append(part("KnuckleFoot", "Box", [guard_w * 0.35, 0.016, 0.016], guard_c,
+                         (guard_w * 0.175, -g0 - 0.01, 0)))
         kids.append(part("Cup", "Sphere", [0.07, 0.05, 0.06], guard_c, (0, gy + 0.01, 0)))
     # Blade.
     b0 = gy + 0.015
@@ -320,11 +330,17 @@ def axe(i, count):
                          (s * (0.03 + reach / 2), top, 0)))
         edge_x = s * (0.03 + reach)
         if crescent:
-            start = (edge_x, top - tall * 0.68)
-            parts, _ = chain_xy(start, 0, [(tall * 0.34, -s * 24 if k == 0 else s * 16)
-                                           for k in range(4)], 0.026, 0.016, edge_c,
+            # Four segments bow out past the edge and back; their ends are the horns above and
+            # below the cheek, a broad bevel fills the middle.
+            seg = tall * 0.34
+            bulge = seg * (math.sin(math.radians(24)) + math.sin(math.radians(8)))
+            start = (edge_x - s * bulge * 0.8, top - tall * 0.68)
+            parts, _ = chain_xy(start, 0, [(seg, -s * 24 if k == 0 else s * 16)
+                                           for k in range(4)], 0.03, 0.016, edge_c,
                                 f"Edge{tag}")
             kids.extend(parts)
+            kids.append(part(f"Bevel{tag}", "Box", [reach * 0.55, tall * 0.95, 0.02], head_c,
+                             (edge_x - s * reach * 0.2, top, 0)))
         else:
             kids.append(part(f"Edge{tag}", "Box", [0.028, tall, 0.016], edge_c,
                              (edge_x, top - (0.04 if beard else 0), 0)))
@@ -541,8 +557,8 @@ def pistol():
 def musket():
     kids = [
         part("Fore", "Box", [0.05, 0.05, 0.7], WOOD, (0, 0.055, 0.35)),
-        part("Butt", "Box", [0.05, 0.13, 0.3], WOOD, (0, 0.0, -0.2), (-8, 0, 0)),
-        part("ButtPlate", "Box", [0.055, 0.14, 0.02], BRASS, (0, -0.02, -0.355), (-8, 0, 0)),
+        part("Butt", "Box", [0.045, 0.11, 0.28], WOOD, (0, 0.01, -0.19), (-8, 0, 0)),
+        part("ButtPlate", "Box", [0.05, 0.12, 0.02], BRASS, (0, -0.01, -0.335), (-8, 0, 0)),
         part("Barrel", "Cylinder", [0.03, 1.0, 0.03], IRON, (0, 0.085, 0.5), (90, 0, 0)),
         part("Muzzle", "Cylinder", [0.038, 0.03, 0.038], BRASS, (0, 0.085, 1.0), (90, 0, 0)),
         part("Ramrod", "Cylinder", [0.01, 0.6, 0.01], WOOD_DARK, (0, 0.03, 0.5), (90, 0, 0)),
@@ -552,7 +568,6 @@ def musket():
         part("Band1", "Cylinder", [0.06, 0.02, 0.06], BRASS, (0, 0.07, 0.4), (90, 0, 0)),
         part("Band2", "Cylinder", [0.06, 0.02, 0.06], BRASS, (0, 0.07, 0.62), (90, 0, 0)),
         part("Sight", "Box", [0.008, 0.018, 0.01], BRASS, (0, 0.105, 0.96)),
-        part("Sling", "Box", [0.01, 0.012, 0.6], LEATHER, (0, -0.03, 0.2), (6, 0, 0)),
     ]
     return "Gun02", ("Musket (shop gun index 1): a long flintlock with a brass-banded stock and a "
                      "ramrod; the grip sits at the model's origin and the barrel points along "
@@ -581,96 +596,122 @@ def ship(i):
     length = 6 + 8 * i / (n - 1)  # stern to stem
     W = length * (0.34 - 0.012 * i)
     L = length - W / 2  # the hull's box; the pointed prow adds W / 2
-    H = 1.1 + 0.12 * i  # hull height, half of it under water
-    top = H / 2
-    kids = [
-        part("Keel", "Box", [0.14, 0.25, L * 0.9], WOOD_BLACK, (0, -top - 0.08, 0)),
-        part("Prow", "Box", [W / math.sqrt(2), H * 0.95, W / math.sqrt(2)], hull_c,
-             (0, 0.02, L / 2), (0, 45, 0)),
-        part("Stern", "Box", [W * 0.92, H * 1.05, 0.35], mix(hull_c, [0, 0, 0], 0.2),
-             (0, 0.03, -L / 2)),
-        part("Strake", "Box", [W + 0.04, 0.16, L * 0.98], strake_c, (0, top - 0.28, 0)),
-        part("Deck", "Box", [W * 0.9, 0.06, L * 0.96], DECK, (0, top + 0.02, 0)),
-        part("Rudder", "Box", [0.08, H * 0.8, 0.35], WOOD_DARK, (0, -0.15, -L / 2 - 0.22)),
+    top = 0.55 + 0.07 * i  # freeboard: the deck's height above the waterline
+    dark = mix(hull_c, [0, 0, 0], 0.3)
+    # Under the hull's box a V of two planks runs down to the keel.
+    vee = 26
+    plank = W * 0.56
+    drop = math.sin(math.radians(vee)) * plank
+    kids = []
+    for side, tag in ((1, "L"), (-1, "R")):
+        kids.append(part(f"Bilge{tag}", "Box", [plank, 0.12, L * 0.94], dark,
+                         (side * (W / 2 - math.cos(math.radians(vee)) * plank / 2), -top - drop / 2,
+                          -0.05), (0, 0, side * vee)))
+    kids += [
+        part("Keel", "Box", [0.16, 0.3, L * 0.92], WOOD_BLACK, (0, -top - drop + 0.05, -0.05)),
+        # The prow rises a little above the deck, as the stern does.
+        part("Prow", "Box", [W / math.sqrt(2), 2 * top + 0.35, W / math.sqrt(2)], hull_c,
+             (0, 0.17, L / 2), (0, 45, 0)),
+        part("Stem", "Box", [0.14, 2 * top + 0.9, 0.3], dark,
+             (0, 0.1, L / 2 + W / 2 - 0.05), (-14, 0, 0)),
+        part("Transom", "Box", [W * 1.02, 2 * top + 0.5, 0.3], dark, (0, 0.25, -L / 2)),
+        part("Strake", "Box", [W + 0.04, 0.14, L * 0.98], strake_c, (0, top - 0.1, 0)),
+        part("Deck", "Box", [W * 0.92, 0.06, L], DECK, (0, top + 0.02, 0)),
+        part("Rudder", "Box", [0.1, 2 * top + drop * 0.8, 0.4], WOOD_DARK,
+             (0, -drop * 0.4, -L / 2 - 0.3)),
     ]
+    for side, tag in ((1, "L"), (-1, "R")):
+        kids.append(part(f"Rail{tag}", "Box", [0.08, 0.3, L * 0.98], strake_c,
+                         (side * (W / 2 - 0.04), top + 0.15, 0)))
     bow_z = L / 2 + W / 2
-    sprit = 1.6 + 0.25 * i
-    kids.append(part("Bowsprit", "Cylinder", [0.1, sprit, 0.1], WOOD_DARK,
-                     (0, top + 0.25 + 0.35 * sprit * 0.5, bow_z - 0.3 + 0.94 * sprit * 0.5),
-                     (70, 0, 0)))
-    castle_h = 0.55 + 0.05 * i
+    sprit = 1.6 + 0.3 * i
+    lift = 20  # the bowsprit's rise above the horizontal
+    sprit_dir = (math.sin(math.radians(lift)), math.cos(math.radians(lift)))  # (y, z)
+    sprit_foot = (top + 0.3, bow_z - 0.4)
+    sprit_tip = (sprit_foot[0] + sprit_dir[0] * sprit, sprit_foot[1] + sprit_dir[1] * sprit)
+    kids.append(part("Bowsprit", "Cylinder", [0.12, sprit, 0.12], WOOD_DARK,
+                     (0, (sprit_foot[0] + sprit_tip[0]) / 2, (sprit_foot[1] + sprit_tip[1]) / 2),
+                     (90 - lift, 0, 0)))
+    castle_h = 0.55 + 0.06 * i
     if i >= 2:
-        aft = L * 0.28
-        kids.append(part("Aftcastle", "Box", [W * 0.95, castle_h, aft], hull_c,
+        aft = L * 0.26
+        kids.append(part("Aftcastle", "Box", [W * 0.96, castle_h, aft], hull_c,
                          (0, top + castle_h / 2, -L / 2 + aft / 2)))
-        kids.append(part("AftRail", "Box", [W * 0.97, 0.1, aft + 0.04], strake_c,
-                         (0, top + castle_h, -L / 2 + aft / 2)))
+        kids.append(part("AftRail", "Box", [W * 0.98, 0.12, aft + 0.04], strake_c,
+                         (0, top + castle_h + 0.06, -L / 2 + aft / 2)))
     if i >= 5:
-        fore = L * 0.18
-        kids.append(part("Forecastle", "Box", [W * 0.85, castle_h * 0.8, fore], hull_c,
-                         (0, top + castle_h * 0.4, L / 2 - fore / 2)))
+        fore = L * 0.17
+        kids.append(part("Forecastle", "Box", [W * 0.9, castle_h * 0.7, fore], hull_c,
+                         (0, top + castle_h * 0.35, L / 2 - fore / 2)))
     if i >= 6:
-        kids.append(part("SternLantern", "Sphere", [0.3, 0.36, 0.3], [1, 0.8, 0.35],
-                         (0, top + castle_h + 0.4, -L / 2 + 0.1), glow=1.5))
-        kids.append(part("Windows", "Box", [W * 0.7, 0.22, 0.38], [1, 0.78, 0.4],
-                         (0, top - 0.12, -L / 2), glow=0.8))
+        kids.append(part("SternLantern", "Sphere", [0.32, 0.4, 0.32], [1, 0.8, 0.35],
+                         (0, top + castle_h + 0.45, -L / 2 - 0.05), glow=1.5))
+        kids.append(part("Windows", "Box", [W * 0.7, 0.26, 0.32], [1, 0.78, 0.4],
+                         (0, top + castle_h * 0.5, -L / 2 - 0.02), glow=0.8))
     # Masts: their feet along the deck, the main one the tallest.
-    spots = {1: [0.1], 2: [0.22, -0.12], 3: [0.3, 0.02, -0.25]}[masts]
-    heights = {1: [1.0], 2: [0.92, 1.0], 3: [0.85, 1.0, 0.78]}[masts]
-    mast_h = L * (0.95 - 0.02 * i)
-    for k, (z, hk) in enumerate(zip(spots, heights)):
+    spots = {1: [0.1], 2: [0.2, -0.14], 3: [0.28, 0.0, -0.26]}[masts]
+    heights = {1: [1.0], 2: [0.9, 1.0], 3: [0.86, 1.0, 0.74]}[masts]
+    names = {1: ["Main"], 2: ["Fore", "Main"], 3: ["Fore", "Main", "Mizzen"]}[masts]
+    mast_h = length * (0.92 - 0.025 * i)
+    for k, (z, hk, tag) in enumerate(zip(spots, heights, names)):
         h = mast_h * hk
         mz = z * L
-        tag = ["Fore", "Main", "Mizzen"][k] if masts == 3 else ["Fore", "Main"][k] if masts == 2 \
-            else "Main"
-        kids.append(part(f"{tag}Mast", "Cylinder", [0.14 + 0.012 * i, h, 0.14 + 0.012 * i],
+        kids.append(part(f"{tag}Mast", "Cylinder", [0.14 + 0.014 * i, h, 0.14 + 0.014 * i],
                          WOOD_DARK, (0, top + h / 2, mz)))
-        sail_w = W * (1.5 if masts > 1 else 1.35) * (0.95 if hk < 1 else 1.05)
-        low_h = h * 0.36
-        low_y = top + 1.0 + low_h / 2
-        square = not (kind in ("sloop", "cutter", "schooner") or (tag == "Mizzen"))
+        square = kind not in ("sloop", "cutter", "schooner") and tag != "Mizzen"
         if square:
-            kids.append(part(f"{tag}Yard", "Cylinder", [0.09, sail_w + 0.3, 0.09], WOOD_DARK,
-                             (0, low_y + low_h / 2, mz + 0.1), (0, 0, 90)))
-            kids.append(part(f"{tag}Course", "Box", [sail_w, low_h, 0.06], sail_c,
-                             (0, low_y, mz + 0.14)))
+            sail_w = W * 1.45 * (0.9 if hk < 1 else 1.0)
+            low_h = h * 0.34
+            low_y = top + 1.1 + 0.05 * i + low_h / 2
+            kids.append(part(f"{tag}Yard", "Cylinder", [0.1, sail_w + 0.4, 0.1], WOOD_DARK,
+                             (0, low_y + low_h / 2, mz + 0.12), (0, 0, 90)))
+            kids.append(part(f"{tag}Course", "Box", [sail_w, low_h, 0.08], sail_c,
+                             (0, low_y, mz + 0.2)))
             if i >= 3:
-                up_h = h * 0.26
-                up_y = low_y + low_h / 2 + 0.15 + up_h / 2
-                kids.append(part(f"{tag}Topsail", "Box", [sail_w * 0.78, up_h, 0.06], sail_c,
-                                 (0, up_y, mz + 0.12)))
+                up_h = h * 0.25
+                up_y = low_y + low_h / 2 + 0.2 + up_h / 2
+                kids.append(part(f"{tag}Topsail", "Box", [sail_w * 0.76, up_h, 0.08], sail_c,
+                                 (0, up_y, mz + 0.18)))
         else:  # fore-and-aft sail: a tall sail behind the mast with a boom under it
-            s_len = L * 0.32 if masts == 1 else L * 0.24
-            s_h = h * 0.7
-            kids.append(part(f"{tag}Boom", "Cylinder", [0.08, s_len + 0.2, 0.08], WOOD_DARK,
+            s_len = L * (0.4 if masts == 1 else 0.26)
+            s_h = h * 0.68
+            kids.append(part(f"{tag}Boom", "Cylinder", [0.09, s_len + 0.25, 0.09], WOOD_DARK,
                              (0, top + 0.95, mz - s_len / 2), (90, 0, 0)))
-            kids.append(part(f"{tag}Sail", "Box", [0.06, s_h, s_len], sail_c,
-                             (0.05, top + 1.0 + s_h / 2, mz - s_len / 2 - 0.05)))
-        kids.append(part(f"{tag}Flag", "Box", [0.04, 0.35 + 0.04 * i, 0.7 + 0.06 * i], flag_c,
-                         (0, top + h + 0.1, mz - 0.4 - 0.03 * i)))
-        if k == (1 if masts > 1 else 0) and i >= 4:
-            kids.append(part("CrowsNest", "Cylinder", [0.7, 0.3, 0.7], WOOD,
+            kids.append(part(f"{tag}Sail", "Box", [0.07, s_h, s_len], sail_c,
+                             (0, top + 1.05 + s_h / 2, mz - s_len / 2 - 0.08)))
+        kids.append(part(f"{tag}Flag", "Box", [0.04, 0.4 + 0.05 * i, 0.8 + 0.08 * i], flag_c,
+                         (0, top + h + 0.1, mz - 0.45 - 0.04 * i)))
+        if tag == "Main" and i >= 4:
+            kids.append(part("CrowsNest", "Cylinder", [0.75, 0.32, 0.75], WOOD,
                              (0, top + h * 0.8, mz)))
-    # A jib from the bowsprit to the fore mast's top.
+    # A jib along the stay from the bowsprit's tip to high on the fore mast.
     fore_z = spots[0] * L
-    jib_h = mast_h * heights[0] * 0.55
-    jib_len = bow_z - fore_z
-    kids.append(part("Jib", "Box", [0.05, jib_h, jib_len * 0.6], sail_c,
-                     (0, top + 0.7 + jib_h / 2, fore_z + jib_len * 0.5), (-28, 0, 0)))
-    # Cannons along both sides, and their ports.
-    guns = [0, 0, 1, 1, 2, 2, 3, 4][i]
+    head = (top + mast_h * heights[0] * 0.7, fore_z + 0.15)
+    dy, dz = head[0] - sprit_tip[0], head[1] - sprit_tip[1]
+    stay = math.hypot(dy, dz)
+    tilt = math.degrees(math.atan2(dz, dy))  # from +y towards +z
+    jib_w = stay * 0.2
+    # Centred a little behind and below the stay's middle, so its front edge follows the stay.
+    ny, nz = dz / stay, -dy / stay  # the stay's normal, pointing down and back
+    kids.append(part("Jib", "Box", [0.06, stay * 0.82, jib_w], sail_c,
+                     (0, (sprit_tip[0] + head[0]) / 2 + ny * jib_w / 2,
+                      (sprit_tip[1] + head[1]) / 2 + nz * jib_w / 2), (tilt, 0, 0)))
+    # Cannons through both sides under a dark band of gun ports.
+    guns = [0, 0, 1, 1, 2, 3, 3, 4][i]
+    if guns:
+        kids.append(part("GunDeck", "Box", [W + 0.06, 0.3, L * 0.62], [0.12, 0.08, 0.06],
+                         (0, top - 0.36, 0.05)))
     for g in range(guns):
-        z = (g - (guns - 1) / 2) * (L * 0.55 / max(guns, 1))
-        kids.append(part(f"Cannon{g + 1}", "Cylinder", [0.16, W + 0.7, 0.16], BLACK_STEEL,
-                         (0, top - 0.05, z), (0, 0, 90)))
-        kids.append(part(f"Port{g + 1}", "Box", [W + 0.06, 0.3, 0.34], [0.1, 0.07, 0.05],
-                         (0, top - 0.05, z)))
+        z = (g - (guns - 1) / 2) * (L * 0.5 / max(guns, 1)) + 0.05
+        kids.append(part(f"Cannon{g + 1}", "Cylinder", [0.17, W + 0.8, 0.17], BLACK_STEEL,
+                         (0, top - 0.36, z), (0, 0, 90)))
     if i == len(SHIPS) - 1:
-        kids.append(part("Figurehead", "Sphere", [0.4, 0.5, 0.4], GOLD,
-                         (0, top - 0.05, bow_z - 0.1), glow=0.3))
-    r = root(f"Ship{i + 1:02d}", "Box", [W, H, L], hull_c, kids)
-    header = (f"Ship model {i + 1} of {n} (shop ship index {i}): a {kind}, {length:.1f} m long, with "
-              f"{masts} mast" + "s" * (masts > 1) + (f" and {2 * guns} cannons" if guns else "") +
+        kids.append(part("Figurehead", "Sphere", [0.42, 0.55, 0.42], GOLD,
+                         (0, top + 0.1, bow_z + 0.05), glow=0.3))
+    r = root(f"Ship{i + 1:02d}", "Box", [W, 2 * top, L], hull_c, kids)
+    header = (f"Ship model {i + 1} of {n} (shop ship index {i}): a {kind}, {length:.1f} m long, "
+              f"with {masts} mast" + "s" * (masts > 1) + (f" and {2 * guns} cannons" if guns
+                                                           else "") +
               ". The waterline is y = 0, the bow points along +z and the origin is the middle of "
               "the hull on the waterline.")
     return r["name"], header, r
@@ -702,7 +743,7 @@ def pirate(i, count):
     hair = HAIR[(i * 7 + 1) % len(HAIR)]
     coat = COATS[(i * 5) % len(COATS)]
     shirt = [[0.95, 0.93, 0.86], [0.85, 0.8, 0.7], [0.7, 0.2, 0.2], [0.25, 0.35, 0.6],
-             [0.9, 0.9, 0.9], [0.2, 0.2, 0.2]][(i * 3) % 6]
+             [0.9, 0.9, 0.9], [0.2, 0.2, 0.2]][(i * 5 + 1) % 6]
     legs_c = TROUSERS[(i * 5 + 2) % len(TROUSERS)]
     hat = "captain" if i >= count - 3 else HATS[i % len(HATS)]
     item = ITEMS[(i * 4 + i // 11) % len(ITEMS)]
@@ -721,35 +762,37 @@ def pirate(i, count):
     kids = []
     # Legs, boots (or a peg), belt.
     for side, tag in ((1, "L"), (-1, "R")):
-        x = side * 0.1
+        x = side * 0.095
         if peg and side < 0:
-            kids.append(part("LegR", "Capsule", [0.14, 0.45 * s, 0.14], legs_c,
+            kids.append(part("LegR", "Capsule", [0.16, 0.45 * s, 0.16], legs_c,
                              at(x, 0.66, 0)))
             kids.append(part("Peg", "Cylinder", [0.05, 0.5 * s, 0.05], WOOD, at(x, 0.25, 0)))
         else:
-            kids.append(part(f"Leg{tag}", "Capsule", [0.14, 0.8 * s, 0.14], legs_c,
+            kids.append(part(f"Leg{tag}", "Capsule", [0.16, 0.8 * s, 0.16], legs_c,
                              at(x, 0.48, 0)))
             kids.append(part(f"Boot{tag}", "Box", [0.13, 0.14, 0.24], LEATHER_BLACK,
                              at(x, 0.07, 0.04)))
     # Body.
-    body_c = coat if long_coat else shirt
+    body_c = coat
     # A long coat reaches down over the thighs.
     low = 0.68 if long_coat else 0.89
     kids.append(part("Torso", "Box", [w, (1.45 - low) * s, 0.26 + 0.06 * stout], body_c,
                      at(0, (1.45 + low) / 2, 0)))
-    if long_coat:
-        kids.append(part("Shirt", "Box", [0.14, 0.5 * s, 0.02], shirt,
-                         at(0, 1.18, 0.13 + 0.03 * stout)))
-    kids.append(part("Belt", "Box", [w + 0.02, 0.07, 0.28 + 0.06 * stout], LEATHER,
-                     at(0, 0.93, 0)))
-    kids.append(part("Buckle", "Box", [0.07, 0.06, 0.02], trim,
-                     at(0, 0.93, 0.15 + 0.03 * stout)))
+    # The shirt shows down the open front of the coat.
+    kids.append(part("Shirt", "Box", [0.14, 0.5 * s, 0.02], shirt,
+                     at(0, 1.18, 0.13 + 0.03 * stout)))
+    captain = hat == "captain"
+    kids.append(part("Belt", "Box", [w + 0.02, 0.09 if captain else 0.07, 0.28 + 0.06 * stout],
+                     [0.72, 0.1, 0.12] if captain else LEATHER, at(0, 0.93, 0)))
+    if not captain:  # a captain wears a sash and no buckle
+        kids.append(part("Buckle", "Box", [0.07, 0.06, 0.02], trim,
+                         at(0, 0.93, 0.15 + 0.03 * stout)))
     if tier > 0.6:
         for side, tag in ((1, "L"), (-1, "R")):
             kids.append(part(f"Epaulette{tag}", "Box", [0.12, 0.04, 0.14], trim,
                              at(side * (w / 2 - 0.02), 1.45, 0)))
     # Arms: the right arm holds the item forward, the left hangs.
-    arm_c = coat if long_coat or i % 3 == 0 else shirt
+    arm_c = shirt if i % 3 == 1 else coat  # some work in their shirt sleeves
     sh_y = 1.38
     kids.append(part("ArmL", "Capsule", [0.11, 0.6 * s, 0.11], arm_c,
                      at(w / 2 + 0.05, sh_y - 0.28, 0), (0, 0, 8)))
@@ -761,10 +804,10 @@ def pirate(i, count):
                      at(-w / 2 - 0.05, sh_y - 0.3, 0.13), (-75, 0, 0)))
     hand = at(-w / 2 - 0.05, sh_y - 0.33, 0.3)
     if item == "hook":
-        kids.append(part("Hook", "Capsule", [0.025, 0.16, 0.025], STEEL,
-                         (hand[0], hand[1] + 0.06, hand[2] + 0.03), (20, 0, 0)))
-        kids.append(part("HookCuff", "Cylinder", [0.09, 0.06, 0.09], LEATHER,
-                         (hand[0], hand[1], hand[2] - 0.03), (-75, 0, 0)))
+        kids.append(part("Hook", "Capsule", [0.028, 0.14, 0.028], STEEL,
+                         (hand[0], hand[1] + 0.05, hand[2] + 0.01)))
+        kids.append(part("HookCurl", "Capsule", [0.028, 0.1, 0.028], STEEL,
+                         (hand[0], hand[1] + 0.12, hand[2] + 0.045), (70, 0, 0)))
     else:
         kids.append(part("HandR", "Sphere", [0.1] * 3, skin, hand))
     if item == "cutlass":
@@ -813,7 +856,7 @@ def pirate(i, count):
     if beard == "full":
         kids.append(part("Beard", "Sphere", [0.22, 0.18, 0.16], hair, at(0, head_y - 0.08, 0.05)))
     elif beard == "long":
-        kids.append(part("Beard", "Capsule", [0.14, 0.26, 0.1], hair, at(0, head_y - 0.13, 0.08)))
+        kids.append(part("Beard", "Capsule", [0.15, 0.24, 0.1], hair, at(0, head_y - 0.15, 0.08)))
     elif beard == "goatee":
         kids.append(part("Beard", "Box", [0.06, 0.08, 0.05], hair, at(0, head_y - 0.1, 0.1)))
     elif beard == "stubble":
@@ -821,20 +864,24 @@ def pirate(i, count):
                          at(0, head_y - 0.06, 0.03)))
     # Hats.
     crown_y = head_y + 0.1
-    if hat == "tricorn":
-        hat_c = [[0.12, 0.1, 0.1], [0.3, 0.2, 0.12], [0.15, 0.18, 0.35]][i % 3]
-        kids.append(part("HatCrown", "Cylinder", [0.24, 0.12, 0.24], hat_c, at(0, crown_y + 0.04, 0)))
-        for k in range(3):
-            kids.append(part(f"HatBrim{k + 1}", "Box", [0.34, 0.05, 0.07], hat_c,
-                             at(0, crown_y + 0.02, 0), (0, 60 * k, 0)))
-    elif hat == "captain":
-        hat_c = [0.08, 0.07, 0.09]
-        kids.append(part("HatCrown", "Cylinder", [0.25, 0.14, 0.25], hat_c, at(0, crown_y + 0.05, 0)))
-        kids.append(part("HatBrim", "Box", [0.5, 0.2, 0.07], hat_c, at(0, crown_y + 0.1, 0)))
-        kids.append(part("HatTrim", "Box", [0.52, 0.03, 0.08], GOLD, at(0, crown_y + 0.2, 0)))
-        kids.append(part("Feather", "Capsule", [0.05, 0.3, 0.02],
-                         [[0.95, 0.95, 0.95], [0.85, 0.15, 0.15], [0.2, 0.6, 0.9]][i % 3],
-                         at(0.12, crown_y + 0.22, -0.03), (0, 0, -40)))
+    if hat in ("tricorn", "captain"):
+        # Three upturned brims make a triangle with a corner to the front; the captain's is
+        # larger, black and plumed.
+        big = hat == "captain"
+        hat_c = [0.07, 0.06, 0.08] if big else [[0.12, 0.1, 0.1], [0.3, 0.2, 0.12],
+                                                [0.15, 0.18, 0.35]][i % 3]
+        k = 1.25 if big else 1.0
+        kids.append(part("HatCrown", "Cylinder", [0.25, 0.12, 0.25], hat_c,
+                         at(0, crown_y + 0.04, 0)))
+        for n, a in enumerate((180, 60, 300)):
+            kids.append(part(f"HatBrim{n + 1}", "Box", [0.4 * k, 0.1 * k, 0.035], hat_c,
+                             at(round(0.115 * k * math.sin(math.radians(a)), 4),
+                                crown_y + 0.03 * k, round(0.115 * k * math.cos(math.radians(a)), 4)),
+                             (0, a, 0)))
+        if big:
+            kids.append(part("Feather", "Capsule", [0.06, 0.34, 0.02],
+                             [[0.95, 0.95, 0.95], [0.85, 0.15, 0.15], [0.2, 0.6, 0.9]][i % 3],
+                             at(0.13, crown_y + 0.16, -0.06), (0, 0, -35)))
     elif hat == "bandana":
         band = BANDANAS[i % len(BANDANAS)]
         kids.append(part("Bandana", "Sphere", [0.255, 0.16, 0.255], band, at(0, crown_y - 0.02, -0.005)))
