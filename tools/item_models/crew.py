@@ -163,19 +163,20 @@ def pirate(i, count):
         kids.append(part("HatCrown", "Cylinder", [0.25, 0.12, 0.25], hat_c,
                          at(0, crown_y + 0.04, 0)))
         for n, a in enumerate((180, 60, 300)):
+            d = 0.115 * k  # from the crown's axis to the middle of each brim
             kids.append(part(f"HatBrim{n + 1}", "Box", [0.4 * k, 0.1 * k, 0.035], hat_c,
-                             at(round(0.115 * k * math.sin(math.radians(a)), 4),
-                                crown_y + 0.03 * k, round(0.115 * k * math.cos(math.radians(a)), 4)),
-                             (0, a, 0)))
+                             at(round(d * math.sin(math.radians(a)), 4), crown_y + 0.03 * k,
+                                round(d * math.cos(math.radians(a)), 4)), (0, a, 0)))
         if big:
             kids.append(part("Feather", "Capsule", [0.06, 0.34, 0.02],
                              [[0.95, 0.95, 0.95], [0.85, 0.15, 0.15], [0.2, 0.6, 0.9]][i % 3],
                              at(0.13, crown_y + 0.16, -0.06), (0, 0, -35)))
     elif hat == "bandana":
         band = BANDANAS[i % len(BANDANAS)]
-        kids.append(part("Bandana", "Sphere", [0.255, 0.16, 0.255], band, at(0, crown_y - 0.02, -0.005)))
-        kids.append(part("BandanaKnot", "Box", [0.05, 0.1, 0.04], band, at(0, crown_y - 0.08, -0.12),
-                         (25, 0, 0)))
+        kids.append(part("Bandana", "Sphere", [0.255, 0.16, 0.255], band,
+                         at(0, crown_y - 0.02, -0.005)))
+        kids.append(part("BandanaKnot", "Box", [0.05, 0.1, 0.04], band,
+                         at(0, crown_y - 0.08, -0.12), (25, 0, 0)))
     elif hat == "cap":
         cap = [[0.6, 0.15, 0.12], [0.2, 0.25, 0.45], [0.3, 0.3, 0.3]][i % 3]
         kids.append(part("Cap", "Sphere", [0.25, 0.18, 0.25], cap, at(0, crown_y, 0)))

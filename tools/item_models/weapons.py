@@ -118,7 +118,8 @@ def sword(i, count):
                          (width * 0.17, b0 + length * 0.7, 0)))
         kids.append(part("Tip", "Box", [width * 0.82] * 2 + [thick], blade_c,
                          (width * 0.17, b0 + length * 0.9, 0), (0, 0, 45)))
-        kids.append(part("Spine", "Box", [0.008, length * 0.9, thick + 0.006], mix(blade_c, IRON, 0.6),
+        kids.append(part("Spine", "Box", [0.008, length * 0.9, thick + 0.006],
+                         mix(blade_c, IRON, 0.6),
                          (-width * 0.38, b0 + length * 0.46, 0)))
     # Pommel and gems.
     pommel = ["sphere", "box", "sphere", "gem"][(i + i // 6) % 4]
@@ -141,7 +142,9 @@ def sword(i, count):
                          (0, b0 + length * 0.2, 0)))
     look = {"broad": "broad", "slim": "slim", "long": "long two-handed", "tapered": "tapered",
             "curved": "curved", "falchion": "cleaver-like"}[style]
-    about = f"a {look} blade, a {guard} guard" + (f" and {gems} gem" + "s" * (gems > 1) if gems else "")
+    about = f"a {look} blade and a {guard} guard"
+    if gems:
+        about = f"a {look} blade, a {guard} guard and {gems} gem" + "s" * (gems > 1)
     return root_weapon("Sword", i, count, about,
                        root("", "Cylinder", [0.036, grip_len, 0.036], grip_c, kids))
 
