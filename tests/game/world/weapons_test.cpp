@@ -73,7 +73,10 @@ TEST_F(WeaponTest, BowFourIsACopyOfItsModelSittingExactlyOnThePlaceholder) {
     ExpectOnPlaceholder(b.prefabHolsterBow.Get(), Back("Bow04"));
     EXPECT_FALSE(OwnRenderer(Hand("Bow04")).enabled()) << "the placeholder is invisible";
     EXPECT_FALSE(OwnRenderer(Back("Bow04")).enabled());
-    EXPECT_EQ(b.prefabBow->transform().childCount(), 3) << "the loaded model's own parts";
+    Entity* bow4 = Loader::LoadObject(w.world(), "weapons/Bow04");
+    ASSERT_NE(bow4, nullptr);
+    EXPECT_EQ(b.prefabBow->transform().childCount(), bow4->transform().childCount())
+        << "the loaded model keeps all its own parts";
     EXPECT_TRUE(OwnRenderer(Hand("Bow03")).enabled()) << "other placeholders are untouched";
 }
 

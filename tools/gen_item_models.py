@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Writes the models of every item the shop sells, from the tables and rules of each family in
+tools/item_models/ (weapons.py, ships.py, crew.py, ammo.py; shapes.py holds the palette and the
+building blocks):
+
+- content/prefabs/weapons/: Sword01..52, Axe01..30, Mace01..40, Bow01..17, Gun01..02. The grip
+  sits at the model's origin and the weapon points along local +y (a gun's barrel along +z), so
+  the hero rig's hand and holster placeholders hold them as they are. A bow's limbs run along y
+  with the string on the +z side.
+- content/prefabs/ships/: Ship01..08. The waterline is y = 0, the bow points along +z and the
+  origin is the middle of the hull on the waterline; they grow from a 6 m sloop to a 14 m galleon.
+- content/prefabs/crew/: Pirate01..30, standing figures about 1.75 m tall, feet on y = 0,
+  facing +z.
+- content/prefabs/ammo/: "Arrow", "Throwing knife", "Red Arrow" and "Bullet" (the shop knows
+  ammunition by these names), resting on y = 0.
+
+Every model is made of the renderer's primitive shapes and plain colours. Within a family the
+models differ in shape, colour and size, and a later shop index (a dearer item) is longer, brighter
+and carries more gold and gems. The weapons' and ships' root objects carry a shape of their own
+(the weapon builder hides a placeholder's first renderer); the crew and ammunition roots are
+empty groups standing on the floor.
+
+Usage:  gen_item_models.py [--check] [content-dir]
+  content-dir  defaults to content/ next to this tool's folder
+  --check      compare instead of writing; exit status 1 when a file differs
+"""
+
+import json
+import pathlib
+import sys
+import textwrap
+
+sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
+
+from item_models import ammo, crew, ships, weapons  # noqa: E402
+from item_models.shapes import count_parts  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+# Most primitives a model may have, by folder: the carousel draws every item of a category.
+MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25}
+
+# ---------------------------------------------------------------- the models
+
+
+def models():
+    """Every model: (folder, name, header, root object)."""
+    out = []
+    for make, count in ((weapons.sword, 52), (weapons.axe, 30), (weapons.mace, 40),
+                        (weapons.bow, 17)):
+        for i in range(count):
+            out.append(("weapons",) + make(i, count))
+    out.append(("weapons",) + weapons.pistol())
+    out.append(("weapons",) + weapons.musket())
+    for i in range(len(ships.SHIPS)):
+        out.append(("ships",) + ships.ship(i))
+    for i in range(30):
+        out.append(("crew",) + crew.pirate(i, 30))
+    for make in (ammo.quiver, ammo.throwing_star, ammo.red_sheaf, ammo.bullet_box):
+        out.append(("ammo",) + make())
+    return out
+
+
+# ---------------------------------------------------------------- writing
+
+
+def _num(v):
+    v = round(v, 3)
+    if v == int(v):
+        return str(int(v))
+    return repr(v)
+
+
+def _value(v):
+    if isinstance(v, list):
+        return "[" + ", ".join(_value(x) for x in v) + "]"
+    if isinstance(v, dict):
+        return "{" + ", ".join(f"{json.dumps(k)}: {_value(x)}" for k, x in v.items()) + "}"
+    if isinstance(v, float) or (isinstance(v, int) and not isinstance(v, bool)):
+        return _num(v)
+    return json.dumps(v, ensure_ascii=False)
+
+
+def _object(o, pad, out):
+    head = f"{pad}{{\"name\": {json.dumps(o['name'], ensure_ascii=False)}"
+    if "transform" in o:
+        head += f", \"transform\": {_value(o['transform'])}"
+    rest = [k for k in ("components", "children") if k in o]
+    if not rest:
+        out.append(head + "}")
+        return
+    out.append(head + ",")
+    for n, key in enumerate(rest):
+        out.append(f"{pad}  \"{key}\": [")
+        items = o[key]
+        for k, item in enumerate(items):
+            if key == "components":
+                out.append(f"{pad}    {_value(item)}")
+            else:
+                _object(item, pad + "    ", out)
+            if k + 1 < len(items):
+                out[-1] += ","
+        out.append(f"{pad}  ]" + ("," if n + 1 < len(rest) else ""))
+    out.append(f"{pad}}}")
+
+
+def render(header, obj):
+    note = header + " Written by tools/gen_item_models.py: edit the tool, not this file."
+    lines = ["// " + line for line in textwrap.wrap(note, 96)]
+    lines += ["{", "  \"objects\": ["]
+    _object(obj, "    ", lines)
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    check = "--check" in argv
+    args = [a for a in argv if a != "--check"]
+    content = pathlib.Path(args[0]) if args else ROOT / "content"
+    differs = False
+    for folder, name, header, obj in models():
+        parts = count_parts(obj)
+        if parts > MAX_PARTS[folder]:
+            raise SystemExit(f"{folder}/{name}: {parts} parts, more than {MAX_PARTS[folder]}")
+        out = content / "prefabs" / folder / f"{name}.json"
+        textual = render(header, obj)
+        if check:
+            if not out.exists() or out.read_text(encoding="utf-8") != textual:
+                print(f"{out} differs from what the tool writes")
+                differs = True
+        else:
+            out.parent.mkdir(parents=True, exist_ok=True)
+            out.write_text(textual, encoding="utf-8")
+    return 1 if differs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
