@@ -33,7 +33,8 @@ endforeach()
 
 # The desktop entry starts this binary and names the installed icon.
 file(STRINGS "${prefix}/share/applications/ridgeblade.desktop" entry)
-foreach(line "[Desktop Entry]" "Type=Application" "Exec=${game}" "Icon=ridgeblade")
+foreach(line "[Desktop Entry]" "Type=Application" "Exec=\"${game}\"" "TryExec=${game}"
+             "Icon=ridgeblade")
   if(NOT line IN_LIST entry)
     message(FATAL_ERROR "install test: the desktop entry lacks the line '${line}':\n${entry}")
   endif()
