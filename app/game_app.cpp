@@ -1,8 +1,10 @@
 // Start-up, the main loop and shut-down of the game.
 #include "app/app_options.h"
 #include "app/game_types.h"
+#include "app/version.h"
 #include "engine/anim/anim_validate.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/crash_report.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
@@ -17,11 +19,17 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/validate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace ridge::app {
 namespace {
@@ -35,6 +43,43 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 /// Frames a headless run lasts when no --frames is given: ten seconds of the attract mode.
 constexpr std::int64_t kHeadlessDefaultFrames = 600;
+
+/// Crashes the way `--crash-test` names: "segv", "abort" or "throw".
+[[noreturn]] void CrashOnPurpose(const std::string& kind) {
+    Log::Warn("ridgeblade: crashing on purpose (--crash-test {})", kind);
+    if (kind == "segv") {
+        // A page that may not be touched: a real invalid access, not a raised signal.
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+        std::raise(SIGSEGV);
+    }
+    if (kind == "throw") throw std::runtime_error("crash test: an exception nobody catches");
+    std::abort();
+}
+
+/// Tells the crash report which frame is running and which scene is active, and crashes on
+/// purpose at `crashFrame` when `crashTest` names a way.
+class CrashNotes final : public WorldSystem {
+public:
+    CrashNotes(const World& world, std::string crashTest, std::int64_t crashFrame)
+        : world_(world), crashTest_(std::move(crashTest)), crashFrame_(crashFrame) {}
+    void OnInput() override {
+        const std::int64_t frame = world_.time().frameCount;
+        crash::NoteFrame(frame);
+        if (!crashTest_.empty() && frame >= crashFrame_) CrashOnPurpose(crashTest_);
+    }
+
+private:
+    const World& world_;
+    std::string crashTest_;
+    std::int64_t crashFrame_;
+};
+
+/// Names, once each, the crash reports earlier runs left in the data directory.
+void AnnounceCrashReports() {
+    for (const std::filesystem::path& report : crash::TakeNewReports(paths::DataDirectory()))
+        Log::Warn("ridgeblade: an earlier run crashed; its crash report is {}", report.string());
+}
 
 /// Loads the scene the command line asked for (the first scene of the build list when none was
 /// named) at once.
@@ -67,7 +112,8 @@ void CloseDataDirectory() {
 
 /// Takes the data directory, opens the log file and the settings store in it, and says once
 /// when this run's progress will not be saved, and why. `lock` holds the directory for the run.
-void OpenDataDirectory(DataDirectoryLock& lock) {
+/// False when another instance holds the directory (and this one leaves its files alone).
+bool OpenDataDirectory(DataDirectoryLock& lock) {
     const std::filesystem::path data = paths::DataDirectory();
     std::string why;
     const DataDirectoryLock::Result locked = lock.Acquire(data, why);
@@ -78,7 +124,7 @@ void OpenDataDirectory(DataDirectoryLock& lock) {
             "ridgeblade: {}; this one runs without saving progress (the other instance's "
             "progress is left untouched) and logs to the console only",
             why);
-        return;
+        return false;
     }
     Log::OpenFile(data.string());
     if (locked == DataDirectoryLock::Result::Unavailable)
@@ -86,16 +132,18 @@ void OpenDataDirectory(DataDirectoryLock& lock) {
             "ridgeblade: the data directory cannot be held for this run: {}; a second instance "
             "started on it now would not be kept from saving over this one's progress",
             why);
-    if (Prefs::OpenDefault()) return;
-    Log::Error("ridgeblade: progress will NOT be saved in this run: {}", Prefs::WhyNotSaved());
+    if (!Prefs::OpenDefault())
+        Log::Error("ridgeblade: progress will NOT be saved in this run: {}", Prefs::WhyNotSaved());
+    return true;
 }
 
 }  // namespace
 
 int RunGame(const AppOptions& options) {
     if (!options.dataDir.empty()) paths::SetDataDirectory(options.dataDir);
+    crash::InstallHandlers(paths::DataDirectory(), kGameTitle);
     DataDirectoryLock dataLock;
-    OpenDataDirectory(dataLock);
+    if (OpenDataDirectory(dataLock)) AnnounceCrashReports();
     Random::Seed(options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
@@ -108,6 +156,11 @@ int RunGame(const AppOptions& options) {
     RegisterGameTypes();
     EnableDeveloperTools(options.dev);
     InstallEngine(world, {.headless = !windowed});
+    world.AddSystem<CrashNotes>(world, options.crashTest,
+                                std::max<std::int64_t>(options.frames, 1));
+    world.System<SceneManager>()->sceneLoaded += [](const std::string& name, LoadSceneMode mode) {
+        if (mode == LoadSceneMode::Single) crash::NoteScene(name);
+    };
     if (!options.inputFile.empty()) {
         std::string error;
         if (!InstallInput(world).PlayScriptFile(options.inputFile, &error)) {

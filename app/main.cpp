@@ -1,6 +1,7 @@
 // Ridgeblade: command line and start-up.
 #include "app/app_flags.h"
 #include "app/app_options.h"
+#include "app/version.h"
 #include "engine/core/log.h"
 
 #include <CLI/CLI.hpp>
@@ -14,8 +15,13 @@
 int main(int argc, char** argv) {
     using ridge::app::AppOptions;
     AppOptions options;
+    // Every flag is described here once; --help prints these lines, one per flag (validators
+    // are given no description of their own, which would add to the line).
     CLI::App cli{"Ridgeblade - a third-person action game", "ridgeblade"};
-    cli.add_option("--scene", options.scene, "Open this scene instead of the start scene");
+    cli.set_version_flag("--version", ridge::app::kGameTitle,
+                         "Print the game's name and version and exit");
+    cli.add_option("--scene", options.scene, "Open this scene instead of the start scene")
+        ->type_name("NAME");
     cli.add_flag("--headless", options.headless, "Run without a window");
     // Numbers are read by hand: the messages say what is wrong and what is valid.
     cli.add_option_function<std::string>(
@@ -31,7 +37,8 @@ int main(int argc, char** argv) {
            "Stop after N frames")
         ->type_name("N");
     cli.add_option("--input", options.inputFile, "Replay a scripted input file")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::Validator(CLI::ExistingFile).description(""))
+        ->type_name("FILE");
     cli.add_option_function<std::string>(
            "--seed",
            [&](const std::string& text) {
@@ -45,8 +52,10 @@ int main(int argc, char** argv) {
            "Seed of the random generator")
         ->type_name("N");
     cli.add_option("--data-dir", options.dataDir,
-                   "Directory for the settings store, log and screenshots");
-    cli.add_option("--screenshot", options.screenshot, "Write a PNG after the last frame and exit");
+                   "Directory for the settings store, log, screenshots and crash reports")
+        ->type_name("DIR");
+    cli.add_option("--screenshot", options.screenshot, "Write a PNG after the last frame and exit")
+        ->type_name("FILE");
     cli.add_option_function<std::string>(
            "--window",
            [&options](const std::string& size) {
@@ -71,6 +80,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--dev", options.dev,
                  "Developer tools: G and space take screenshots, 0 and 9 "
                  "load the first and second scene of the build list");
+    cli.add_option("--crash-test", options.crashTest,
+                   "Crash on purpose at the last frame (segv, abort or throw) to try the crash "
+                   "report")
+        ->check(CLI::Validator(CLI::IsMember({"segv", "abort", "throw"})).description(""))
+        ->type_name("KIND");
     CLI::App* validate =
         cli.add_subcommand("validate", "Check every scene and prefab in content/ and exit");
 
@@ -80,9 +94,13 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
 
-    try {
-        if (validate->parsed()) return ridge::app::RunValidate();
+    if (!validate->parsed()) {
+        // An exception that escapes the game is a crash: it ends in a crash report
+        // (engine/core/crash_report.h), with the backtrace of where it was thrown.
         return ridge::app::RunGame(options);
+    }
+    try {
+        return ridge::app::RunValidate();
     } catch (const std::exception& e) {
         ridge::Log::Error("ridgeblade stopped: {}", e.what());
         return 1;

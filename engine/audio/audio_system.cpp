@@ -10,19 +10,14 @@
 #include <system_error>
 
 namespace ridge {
-namespace {
-
-std::filesystem::path ExecutableDirectory() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
-}
-
-}  // namespace
 
 std::filesystem::path GeneratedAudioDirectory() {
     std::error_code ec;
-    for (auto dir = ExecutableDirectory(); !dir.empty() && dir != dir.parent_path();
+    if (auto installed = paths::InstalledDataDirectory(); !installed.empty()) {
+        auto candidate = installed / "content-generated" / "audio";
+        return std::filesystem::is_directory(candidate, ec) ? candidate : std::filesystem::path{};
+    }
+    for (auto dir = paths::ExecutableDirectory(); !dir.empty() && dir != dir.parent_path();
          dir = dir.parent_path()) {
         auto candidate = dir / "content-generated" / "audio";
         if (std::filesystem::is_directory(candidate, ec)) return candidate;

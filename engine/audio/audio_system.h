@@ -5,9 +5,8 @@
 /// pitches and positions to the backend.
 ///
 /// Clips are found by name ("sword_swing_1"): first in the clip directories (by default the
-/// sounds the synthesiser generates at build time, `content-generated/audio` next to the
-/// executable or one of its parent folders), then in `content/audio/`; the extensions tried are
-/// .wav, .ogg and .flac.
+/// sounds the synthesiser generates at build time, in GeneratedAudioDirectory()), then in
+/// `content/audio/`; the extensions tried are .wav, .ogg and .flac.
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
@@ -86,8 +85,9 @@ enum class AudioOutput { Null, Device };
 /// warning, when none opens. A second call returns the installed system unchanged.
 AudioSystem& InstallAudio(World& world, AudioOutput output = AudioOutput::Null);
 
-/// The folder of clips generated at build time: `content-generated/audio` next to the running
-/// executable or one of its parent folders; empty when there is none.
+/// The folder of clips generated at build time: `content-generated/audio` in the installed
+/// game's data folder (paths::InstalledDataDirectory), otherwise next to the running executable
+/// or one of its parent folders; empty when there is none.
 std::filesystem::path GeneratedAudioDirectory();
 
 }  // namespace ridge

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -46,6 +47,38 @@ struct LogFile {
         return true;
     }
 };
+
+/// The last lines written, for a crash report: fixed buffers and atomics only, so that a signal
+/// handler can read them without a lock. Written under the log's mutex.
+struct RecentLines {
+    char text[Log::kRecentLines][Log::kRecentLineBytes];
+    std::atomic<std::size_t> length[Log::kRecentLines];
+    /// Lines kept since the start; the newest is in slot (count - 1) % kRecentLines.
+    std::atomic<std::uint64_t> count;
+
+    /// Keeps `line` (ending in a newline), cut on a character boundary when too long.
+    void Keep(std::string_view line) {
+        constexpr std::string_view kCut = "…\n";
+        const std::uint64_t n = count.load(std::memory_order_relaxed);
+        const std::size_t slot = static_cast<std::size_t>(n % Log::kRecentLines);
+        length[slot].store(0, std::memory_order_release);
+        std::size_t size = line.size();
+        if (size > Log::kRecentLineBytes) {
+            size = Log::kRecentLineBytes - kCut.size();
+            while (size > 0 && (static_cast<unsigned char>(line[size]) & 0xc0) == 0x80)
+                --size;
+            std::memcpy(text[slot], line.data(), size);
+            std::memcpy(text[slot] + size, kCut.data(), kCut.size());
+            size += kCut.size();
+        } else {
+            std::memcpy(text[slot], line.data(), size);
+        }
+        length[slot].store(size, std::memory_order_release);
+        count.store(n + 1, std::memory_order_release);
+    }
+};
+
+constinit RecentLines gRecent{};
 
 struct LogState {
     LogState()
@@ -112,9 +145,10 @@ std::string FileLine(LogLevel level, std::string_view text) {
 /// Sends one filtered, escaped line to the console (unless `quiet`) and the file.
 void Emit(LogState& s, LogLevel level, std::string_view text, bool quiet) {
     if (!quiet) s.console->log(ToSpd(level), "{}", text);
+    const std::string line = FileLine(level, text);
+    gRecent.Keep(line);
     LogFile& f = s.file;
     if (!f.IsOpen() || f.capped) return;
-    const std::string line = FileLine(level, text);
     if (f.written + line.size() > f.maxBytes) {
         f.capped = true;
         const std::string note = FileLine(
@@ -237,6 +271,24 @@ void Log::Flush() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     EmitAll(s, s.repeats.Drain(), Quiet(s));
+}
+
+void Log::WriteRecentLines(int fd) {
+    const std::uint64_t count = gRecent.count.load(std::memory_order_acquire);
+    const std::uint64_t first = count > kRecentLines ? count - kRecentLines : 0;
+    for (std::uint64_t i = first; i < count; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(i % kRecentLines);
+        const std::size_t size =
+            std::min(gRecent.length[slot].load(std::memory_order_acquire), kRecentLineBytes);
+        const char* at = gRecent.text[slot];
+        for (std::size_t left = size; left > 0;) {
+            const ssize_t n = ::write(fd, at, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }

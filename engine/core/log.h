@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +66,16 @@ void Flush();
 
 /// Lowest level that reaches the console (the file and observers get everything).
 void SetConsoleLevel(LogLevel level);
+
+/// Lines kept in memory for a crash report: the most recent lines as they went to the file
+/// (time, level, text), each cut to kRecentLineBytes.
+inline constexpr int kRecentLines = 24;
+inline constexpr std::size_t kRecentLineBytes = 240;
+
+/// Writes the kept recent lines, oldest first, each ending in a newline, to the open file
+/// descriptor `fd`. Only write(2) and fixed buffers are used: safe inside a signal handler,
+/// where a line being logged at that moment may come out cut short.
+void WriteRecentLines(int fd);
 
 /// `text` with every control character (C0 but tab, DEL, C1) written as an escape: `\n`, `\r`,
 /// `\\x1b`, `\\u0085`...; a backslash stays as it is. The result holds no line break.

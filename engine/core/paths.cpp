@@ -24,6 +24,8 @@ std::filesystem::path& ContentOverride() {
     return p;
 }
 
+}  // namespace
+
 std::filesystem::path ExecutableDirectory() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -31,7 +33,15 @@ std::filesystem::path ExecutableDirectory() {
     return exe.parent_path();
 }
 
-}  // namespace
+std::filesystem::path InstalledDataDirectory() {
+    // RIDGE_SHARE_FROM_BIN is the install layout's path from bin/ to share/ridgeblade/.
+    const std::filesystem::path exe = ExecutableDirectory();
+    if (exe.empty()) return {};
+    const std::filesystem::path share = (exe / RIDGE_SHARE_FROM_BIN).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(share / "content" / "config.json", ec)) return {};
+    return share;
+}
 
 std::filesystem::path DataDirectory() {
     if (!DataOverride().empty()) return DataOverride();
@@ -46,6 +56,8 @@ void SetDataDirectory(const std::filesystem::path& dir) { DataOverride() = dir; 
 
 std::filesystem::path ContentDirectory() {
     if (!ContentOverride().empty()) return ContentOverride();
+    // An installed game uses its own content, whatever folders lie above its prefix.
+    if (auto installed = InstalledDataDirectory(); !installed.empty()) return installed / "content";
     std::error_code ec;
     // Walk up from the executable: build/app/ridgeblade finds <repo>/content.
     for (auto dir = ExecutableDirectory(); !dir.empty() && dir != dir.parent_path();

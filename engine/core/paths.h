@@ -16,11 +16,20 @@ std::filesystem::path DataDirectory();
 /// Overrides the data directory for the rest of the run (empty restores the default).
 void SetDataDirectory(const std::filesystem::path& dir);
 
-/// The content directory (scenes, prefabs, clips...): set by SetContentDirectory, otherwise the
-/// `content` folder next to the executable's parent (installed or build layout), otherwise
-/// `./content`.
+/// The content directory (scenes, prefabs, clips...): set by SetContentDirectory, otherwise
+/// `content` in the InstalledDataDirectory() of an installed game, otherwise the `content`
+/// folder of the executable's folder or of one of its parents (the build tree finds the
+/// repository's), otherwise `./content`.
 std::filesystem::path ContentDirectory();
 void SetContentDirectory(const std::filesystem::path& dir);
+
+/// The folder of the running executable; empty when it cannot be told.
+std::filesystem::path ExecutableDirectory();
+/// Where an installed game keeps its read-only files: `<prefix>/share/ridgeblade` (holding
+/// `content/` and `content-generated/`), found from the executable in `<prefix>/bin`, so an
+/// installed tree works wherever it is put. Empty when the executable is not installed so (a
+/// build tree).
+std::filesystem::path InstalledDataDirectory();
 
 /// Resolves a content-relative path (e.g. "scenes/1_Home.json") inside the content directory.
 /// Returns an empty path, and sets `error`, when the result would leave the content directory

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,10 +70,15 @@ public:
     pid_t Pid() const { return pid_; }
     /// Waits for the end; the exit code, or -1 when it did not exit normally.
     int Wait() {
+        const int status = WaitStatus();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    /// Waits for the end; the status waitpid gives.
+    int WaitStatus() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
     std::string Output() const { return ReadAll(output_); }
 
@@ -124,6 +131,36 @@ TEST_F(App, BadNumbersSayWhatIsWrongAndWhatIsValid) {
         EXPECT_LT(output.size(), 300u) << output;
         EXPECT_FALSE(fs::exists(dir_ / "data")) << "the game started anyway";
     }
+}
+
+TEST_F(App, VersionNamesTheGameAndHelpGivesEveryFlagOneLine) {
+    std::string output;
+    ASSERT_EQ(Run({"--version"}, output), 0) << output;
+    EXPECT_EQ(output, std::string("Ridgeblade ") + RIDGE_VERSION + "\n");
+
+    ASSERT_EQ(Run({"--help"}, output), 0) << output;
+    const std::size_t options = output.find("\nOptions:\n");
+    const std::size_t subcommands = output.find("\nSubcommands:\n");
+    ASSERT_NE(options, std::string::npos) << output;
+    ASSERT_NE(subcommands, std::string::npos) << output;
+    std::istringstream lines(output.substr(options + 10, subcommands - options - 10));
+    std::vector<std::string> flags;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        // "  --frames N      Stop after N frames": the flag, then its description on its line.
+        std::istringstream words(line);
+        std::string flag, rest;
+        words >> flag;
+        std::getline(words, rest);
+        EXPECT_TRUE(line.starts_with("  -")) << "a line that is no flag: '" << line << "'";
+        EXPECT_GE(std::count(rest.begin(), rest.end(), ' '), 3) << "no description: " << line;
+        flags.push_back(flag);
+    }
+    for (const char* flag :
+         {"-h,--help", "--version", "--scene", "--headless", "--frames", "--input", "--seed",
+          "--data-dir", "--screenshot", "--window", "--dev", "--crash-test"})
+        EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
+    EXPECT_NE(output.find("\n  validate "), std::string::npos) << output;
 }
 
 TEST_F(App, AnUnwritableDataDirectorySaysOnceThatProgressIsNotSaved) {
@@ -273,6 +310,77 @@ TEST_F(App, TheRateRewardIsInTheFileWhenTheGameIsKilledRightAfterTheTap) {
         << ReadAll(data / "ridgeblade.log");
     EXPECT_EQ(StoredInt(data / "settings.sqlite3", "showToast"), "1");
     EXPECT_EQ(StoredInt(data / "settings.sqlite3", "gold"), "520");
+}
+
+/// The crash reports in `data` whose names end in `suffix`.
+std::vector<fs::path> CrashReports(const fs::path& data, const std::string& suffix) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(data, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("crash-") && name.ends_with(suffix)) found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST_F(App, ACrashLeavesAReportThatTheNextStartNamesOnce) {
+    struct Case {
+        std::string kind;
+        int signal;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"segv", SIGSEGV, "crashed: signal SIGSEGV (invalid memory access) at address 0x"},
+        {"abort", SIGABRT, "crashed: signal SIGABRT (aborted)\n"},
+        {"throw", SIGABRT,
+         "crashed: uncaught exception: crash test: an exception nobody catches\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path data = dir_ / ("data-" + c.kind);
+        const std::vector<std::string> crash = {
+            "--scene",    "1_Home",      "--frames",     "3",   "--seed", "1",
+            "--data-dir", data.string(), "--crash-test", c.kind};
+        Game game(crash, dir_ / "crash-out.txt");
+        const int status = game.WaitStatus();
+        const std::string output = game.Output();
+#ifdef RIDGE_SANITIZED
+        // The sanitizer's handler takes the signal on after ours and ends the run its own way.
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) != 0) << output;
+#else
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the exit status must still say it crashed; " << output;
+        EXPECT_EQ(WTERMSIG(status), c.signal) << output;
+#endif
+
+        const std::vector<fs::path> reports = CrashReports(data, ".new.txt");
+        ASSERT_EQ(reports.size(), 1u) << output;
+        EXPECT_NE(output.find("crash report written to " + reports[0].string()), std::string::npos)
+            << output;
+        const std::string report = ReadAll(reports[0]);
+        EXPECT_EQ(report.rfind(std::string("Ridgeblade ") + RIDGE_VERSION + " " + c.what, 0), 0u)
+            << report;
+        for (const char* part :
+             {"\nscene: 1_Home\n", "\nframe: 3\n", "[info] scene '1_Home' loaded",
+              "ridgeblade: crashing on purpose (--crash-test ", "\nbacktrace:\n",
+              "ridgeblade(_ZN5ridge5World5FrameEd+"})
+            EXPECT_NE(report.find(part), std::string::npos) << part << " in\n" << report;
+
+        // The next start names the report (under its announced name); the one after does not.
+        std::string next;
+        ASSERT_EQ(Run({"--frames", "1", "--data-dir", data.string()}, next), 0) << next;
+        const std::vector<fs::path> announced = CrashReports(data, ".txt");
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_TRUE(CrashReports(data, ".new.txt").empty());
+        EXPECT_EQ(ReadAll(announced[0]), report);
+        EXPECT_EQ(Occurrences(next,
+                              "[warning] ridgeblade: an earlier run crashed; its crash "
+                              "report is " +
+                                  announced[0].string() + "\n"),
+                  1)
+            << next;
+        ASSERT_EQ(Run({"--frames", "1", "--data-dir", data.string()}, next), 0) << next;
+        EXPECT_EQ(next.find("crash report"), std::string::npos) << next;
+    }
 }
 
 }  // namespace

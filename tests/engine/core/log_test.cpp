@@ -235,5 +235,40 @@ TEST(LogFile, ACrashKeepsTheLastLinesAndProgramsStartedDoNotInheritTheFile) {
     EXPECT_EQ(CountContaining(dir.Lines(), "the last line before the crash"), 1);
 }
 
+TEST(LogRecentLines, TheLastLinesAreKeptInOrderLongOnesCutOnACharacterBoundary) {
+    LogCapture quiet;
+    for (int i = 0; i < Log::kRecentLines + 5; ++i)
+        Log::Info("recent line {}", i);
+    // 'ž' is two bytes: wherever the cut falls, it falls between characters.
+    std::string longText;
+    for (std::size_t i = 0; i < Log::kRecentLineBytes; ++i)
+        longText += "ž";
+    Log::Warn("{}", longText);
+    Log::Error("multi\nline");
+
+    LogDir dir;
+    const std::filesystem::path file = dir.Path() / "recent.txt";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    Log::WriteRecentLines(fd);
+    ::close(fd);
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Log::kRecentLines));
+    // The oldest kept is the one that leaves room for the last two.
+    for (int i = 0; i < Log::kRecentLines - 2; ++i) {
+        const std::string expected = fmt::format("[info] recent line {}", i + 7);
+        EXPECT_TRUE(lines[i].ends_with(expected)) << lines[i] << " should end in " << expected;
+    }
+    const std::string& cut = lines[Log::kRecentLines - 2];
+    EXPECT_LE(cut.size() + 1, Log::kRecentLineBytes);
+    EXPECT_NE(cut.find("[warning] žž"), std::string::npos) << cut;
+    EXPECT_TRUE(cut.ends_with("žž…")) << cut;
+    EXPECT_TRUE(lines.back().ends_with("[error] multi\\nline")) << lines.back();
+}
+
 }  // namespace
 }  // namespace ridge
