@@ -26,16 +26,14 @@ Usage:  gen_item_models.py [--check] [content-dir]
 """
 
 import json
-import pathlib
 import sys
 import textwrap
 
 sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
 
+import content_files  # noqa: E402
 from item_models import ammo, crew, ships, weapons  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
-
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 # Most primitives a model may have, by folder: the carousel draws every item of a category.
 MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25}
@@ -114,24 +112,13 @@ def render(header, obj):
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    content = pathlib.Path(args[0]) if args else ROOT / "content"
-    differs = False
+    files = []
     for folder, name, header, obj in models():
         parts = count_parts(obj)
         if parts > MAX_PARTS[folder]:
             raise SystemExit(f"{folder}/{name}: {parts} parts, more than {MAX_PARTS[folder]}")
-        out = content / "prefabs" / folder / f"{name}.json"
-        textual = render(header, obj)
-        if check:
-            if not out.exists() or out.read_text(encoding="utf-8") != textual:
-                print(f"{out} differs from what the tool writes")
-                differs = True
-        else:
-            out.parent.mkdir(parents=True, exist_ok=True)
-            out.write_text(textual, encoding="utf-8")
-    return 1 if differs else 0
+        files.append((f"prefabs/{folder}/{name}.json", render(header, obj)))
+    return content_files.run(argv, files)
 
 
 if __name__ == "__main__":

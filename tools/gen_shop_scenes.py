@@ -18,10 +18,10 @@ import pathlib
 import sys
 import textwrap
 
+sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import content_files  # noqa: E402
 import gen_menu_scenes as ui  # noqa: E402
-
-ROOT = ui.ROOT
 
 # ---------------------------------------------------------------- the items
 
@@ -424,20 +424,8 @@ def render(name, doc):
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    content = pathlib.Path(args[0]) if args else ROOT / "content"
-    differs = False
-    for name, doc in scenes().items():
-        out = content / "scenes" / f"{name}.json"
-        textual = render(name, doc)
-        if check:
-            if not out.exists() or out.read_text(encoding="utf-8") != textual:
-                print(f"{out} differs from what the tool writes")
-                differs = True
-        else:
-            out.write_text(textual, encoding="utf-8")
-    return 1 if differs else 0
+    return content_files.run(
+        argv, [(f"scenes/{name}.json", render(name, doc)) for name, doc in scenes().items()])
 
 
 if __name__ == "__main__":
