@@ -2,7 +2,6 @@
 #include "app/app_options.h"
 #include "app/game_types.h"
 #include "engine/anim/anim_validate.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
@@ -130,8 +129,6 @@ int RunGame(const AppOptions& options) {
             window.width = options.windowWidth;
             window.height = options.windowHeight;
         }
-        AudioSystem* audio = world.System<AudioSystem>();
-        window.focusChanged += [audio](bool focused) { audio->SetInBackground(!focused); };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
             CloseDataDirectory();
