@@ -157,7 +157,11 @@ void UiSystem::MoveFocus(Selectable* to) {
     if (from == to) return;
     if (from) from->focused_ = false;
     focus_ = to;
-    if (to) to->focused_ = true;
+    if (!to) return;
+    to->focused_ = true;
+    const Transform* parent = to->transform().parent();
+    Log::Info("UI focus: '{}{}{}'", parent ? parent->entity().name : "", parent ? "/" : "",
+              to->entity().name);
 }
 
 bool UiSystem::SetFocus(Selectable* selectable) {
