@@ -86,25 +86,34 @@ int ChooseNeighbour(const Rect& from, NavCommand command, const std::vector<Rect
     const Vec2 d = DirectionOf(command);
     const bool horizontal = d.x != 0;
     int best = -1;
-    bool bestInCone = false;
+    int bestTier = 3;
     float bestScore = std::numeric_limits<float>::infinity();
+    float bestSide = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Rect& c = candidates[i];
         const Vec2 v = c.center() - from.center();
         const float ahead = glm::dot(v, d);
         if (!(ahead > 0.5f)) continue;  // not that way (and never the widget itself)
         const float side = std::fabs(horizontal ? v.y : v.x);
-        const bool inCone = side <= 2 * ahead;
         const float gap = horizontal
                               ? IntervalGap(from.y, from.y + from.height, c.y, c.y + c.height)
                               : IntervalGap(from.x, from.x + from.width, c.x, c.x + c.width);
+        // 0: in the same row (column) band; 1: within the cone; 2: merely ahead.
+        const int tier = gap <= 0 ? 0 : (side <= 2 * ahead ? 1 : 2);
         const float score = ahead + 2 * gap;
-        const bool better =
-            best < 0 || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore);
+        bool better = best < 0 || tier < bestTier;
+        if (!better && tier == bestTier) {
+            // Scores within half a pixel are a tie, which the one straighter ahead wins.
+            if (score < bestScore - 0.5f)
+                better = true;
+            else if (score <= bestScore + 0.5f && side < bestSide - 0.5f)
+                better = true;
+        }
         if (better) {
             best = static_cast<int>(i);
-            bestInCone = inCone;
+            bestTier = tier;
             bestScore = score;
+            bestSide = side;
         }
     }
     return best;
@@ -189,7 +198,7 @@ void UiSystem::UpdateFocus() {
             Selectable* s = focusHistory_[i].Get();
             if (!s || !Contains(now, s) || Contains(lastFocusable_, s)) continue;
             next = s;
-            focusHistory_.resize(i);  // it, and what was focused after it
+            focusHistory_.erase(focusHistory_.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
         // A panel that has just opened: its first widget.

@@ -60,10 +60,12 @@ struct FocusRing {
 
 /// The index in `candidates` that a move from `from` in the direction of `command` (Up, Down,
 /// Left or Right) goes to, or -1 when none lies that way. A candidate lies that way when its
-/// centre is ahead of `from`'s centre; those within about 63 degrees of the direction come
-/// first, and among them the one whose distance ahead plus twice its sideways gap (0 where the
-/// rectangles overlap across the direction) is least; a tie goes to the earlier one. Rects are
-/// screen rectangles with y up.
+/// centre is ahead of `from`'s centre. Those in the same row (for left and right; the same
+/// column for up and down: the rectangles overlap across the direction) come first, then those
+/// within about 63 degrees of the direction, then the rest; within the first group that has
+/// any, the one whose distance ahead plus twice its sideways gap is least wins. Scores within
+/// half a pixel tie, and a tie goes to the centre straighter ahead, then to the earlier one.
+/// Rects are screen rectangles with y up.
 int ChooseNeighbour(const Rect& from, NavCommand command, const std::vector<Rect>& candidates);
 
 }  // namespace ridge
