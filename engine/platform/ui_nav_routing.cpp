@@ -133,9 +133,7 @@ private:
         std::optional<NavCommand> pushed;
     };
 
-    static int PadCode(int device, GamepadButton b) {
-        return device * 256 + static_cast<int>(b);
-    }
+    static int PadCode(int device, GamepadButton b) { return device * 256 + static_cast<int>(b); }
 
     void Press(NavCommand c, Control from) {
         ui_.QueueNavigation(c);

@@ -16,10 +16,10 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/device.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/platform/pointer_routing.h"
 #include "engine/platform/ui_nav_routing.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
 #include "engine/ui/canvas.h"
@@ -98,8 +98,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallAudio(world, options.headless ? AudioOutput::Null : AudioOutput::Device);
     InstallSceneManager(world);
     InstallRender(world);
-    ConnectApplicationFocus(world, InstallInput(world), InstallDevice(world),
-                            InstallAudio(world));
+    ConnectApplicationFocus(world, InstallInput(world), InstallDevice(world), InstallAudio(world));
 }
 
 }  // namespace ridge

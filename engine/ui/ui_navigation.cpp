@@ -221,10 +221,9 @@ void UiSystem::RunNavigation(NavCommand command) {
         if (auto* slider = dynamic_cast<Slider*>(focus)) {
             const bool horizontal = slider->direction == SliderDirection::LeftToRight ||
                                     slider->direction == SliderDirection::RightToLeft;
-            const bool along = horizontal ? (command == NavCommand::Left ||
-                                             command == NavCommand::Right)
-                                          : (command == NavCommand::Up ||
-                                             command == NavCommand::Down);
+            const bool along = horizontal
+                                   ? (command == NavCommand::Left || command == NavCommand::Right)
+                                   : (command == NavCommand::Up || command == NavCommand::Down);
             if (along) {
                 const bool reversed = slider->direction == SliderDirection::RightToLeft ||
                                       slider->direction == SliderDirection::TopToBottom;

@@ -93,8 +93,7 @@ std::vector<DrawItem> UiSystem::CollectDrawables() {
                 if (s->isActiveAndEnabled())
                     if (Graphic* g = s->TargetGraphic()) {
                         Color tint = s->CurrentTint();
-                        if (focusShown_ && s->isFocused() && s->IsInteractable() &&
-                            !s->isPressed())
+                        if (focusShown_ && s->isFocused() && s->IsInteractable() && !s->isPressed())
                             tint = s->highlightedColor;
                         tints.emplace_back(g, tint);
                     }

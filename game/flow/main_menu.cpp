@@ -173,9 +173,8 @@ void mainMenu::OnUpdate() {
     // The back key leaves the game from the main panel only, with nothing open over it (and
     // not when it has just closed a window through that window's back button).
     if (Input::KeyPressed(Key::Escape) && !EventSystem::BackUsed() && ObjShown(kMainPanel) &&
-        !ObjShown(kResetConfirm) &&
-        !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) && !ObjShown(kCharacterPanel) &&
-        !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
+        !ObjShown(kResetConfirm) && !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) &&
+        !ObjShown(kCharacterPanel) && !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
         exitgame();
     LoadingStep();
 }

@@ -213,7 +213,7 @@ TEST_F(AudioTest, TheMasterMuteSilencesEverySourceAndKeepsEveryVolume) {
     EXPECT_EQ(effect.Gain(), 0.0f);
     EXPECT_EQ(music.Gain(), 0.0f);
     EXPECT_EQ(null->lastParams.gain, 0.0f);  // the playing voice is silenced at once
-    EXPECT_NEAR(music.time(), 0.2, 1e-6);     // unheard, but it plays on
+    EXPECT_NEAR(music.time(), 0.2, 1e-6);    // unheard, but it plays on
     EXPECT_FLOAT_EQ(audio->masterVolume(), 0.5f);
     EXPECT_FLOAT_EQ(music.volume, 0.6f);
     audio->SetMuted(false);

@@ -71,8 +71,8 @@ TEST(NavigationRouting, KeysPadButtonsAndTheStickMoveAndPress) {
     };
     const Case cases[] = {
         {"nothing pressed: the first button", "", 3, "B0", ""},
-        {"two taps of Down, Enter", "0 key tap Down\n5 key tap Down\n10 key tap Enter\n", 15,
-         "B2", "B2 "},
+        {"two taps of Down, Enter", "0 key tap Down\n5 key tap Down\n10 key tap Enter\n", 15, "B2",
+         "B2 "},
         {"Space and the pad's South press too", "0 key tap Space\n5 pad tap South\n", 10, "B0",
          "B0 B0 "},
         {"d-pad down, up, down", "0 pad tap DpadDown\n4 pad tap DpadUp\n8 pad tap DpadDown\n", 12,

@@ -56,9 +56,15 @@ TEST(ChooseNeighbour, PicksTheNearestWidgetThatWay) {
         int expected;
     };
     const Case cases[] = {
-        {0, NavCommand::Right, 1}, {1, NavCommand::Right, 2}, {2, NavCommand::Left, 1},
-        {1, NavCommand::Down, 4},  {4, NavCommand::Up, 1},    {4, NavCommand::Down, 6},
-        {0, NavCommand::Up, -1},   {0, NavCommand::Left, -1}, {6, NavCommand::Right, 5},
+        {0, NavCommand::Right, 1},
+        {1, NavCommand::Right, 2},
+        {2, NavCommand::Left, 1},
+        {1, NavCommand::Down, 4},
+        {4, NavCommand::Up, 1},
+        {4, NavCommand::Down, 6},
+        {0, NavCommand::Up, -1},
+        {0, NavCommand::Left, -1},
+        {6, NavCommand::Right, 5},
         // From the wide bar up: three cells overlap it; the one straight ahead wins.
         {6, NavCommand::Up, 4},
         // Far outside the cone, but the only one that way.
@@ -78,17 +84,17 @@ TEST(ChooseNeighbour, PicksTheNearestWidgetThatWay) {
     }
     EXPECT_EQ(ChooseNeighbour(rects[0], NavCommand::Submit, rects), -1);
     // The same row beats a nearer widget off to the side.
-    EXPECT_EQ(ChooseNeighbour({0, 0, 10, 10}, NavCommand::Right,
-                              {{20, 100, 10, 10}, {300, 0, 10, 10}}),
-              1);
+    EXPECT_EQ(
+        ChooseNeighbour({0, 0, 10, 10}, NavCommand::Right, {{20, 100, 10, 10}, {300, 0, 10, 10}}),
+        1);
     // Within the cone beats a nearer widget that is merely ahead.
-    EXPECT_EQ(ChooseNeighbour({0, 0, 10, 10}, NavCommand::Right,
-                              {{30, 100, 10, 10}, {200, 60, 10, 10}}),
-              1);
+    EXPECT_EQ(
+        ChooseNeighbour({0, 0, 10, 10}, NavCommand::Right, {{30, 100, 10, 10}, {200, 60, 10, 10}}),
+        1);
     // Equal scores: the earlier candidate (scene order) wins.
-    EXPECT_EQ(ChooseNeighbour({0, 0, 10, 10}, NavCommand::Down,
-                              {{-30, -50, 10, 10}, {30, -50, 10, 10}}),
-              0);
+    EXPECT_EQ(
+        ChooseNeighbour({0, 0, 10, 10}, NavCommand::Down, {{-30, -50, 10, 10}, {30, -50, 10, 10}}),
+        0);
 }
 
 TEST_F(NavigationTest, OnlyWidgetsThePointerCouldReachTakeTheFocus) {
@@ -184,16 +190,16 @@ TEST_F(NavigationTest, PanelsThatOpenTakeTheFocusAndGiveItBackWhenTheyClose) {
 TEST_F(NavigationTest, SubmitPressesSlidersStepAndThePointerTakesOver) {
     Entity& canvas = MakeCanvas();
     Counted(canvas, "ok", {400, 500});
-    Toggle& toggle = MakeRect(canvas, "bloom", {0, 0}, {0.5f, 0.5f}, {40, 40}, {400, 400})
-                         .Add<Toggle>();
+    Toggle& toggle =
+        MakeRect(canvas, "bloom", {0, 0}, {0.5f, 0.5f}, {40, 40}, {400, 400}).Add<Toggle>();
     toggle.entity().Add<Image>();
     toggle.SetValueSilently(false);
     Entity& sliderObject = MakeRect(canvas, "volume", {0, 0}, {0.5f, 0.5f}, {200, 20}, {400, 300});
     sliderObject.Add<Image>();
     Slider& volume = sliderObject.Add<Slider>();
     volume.SetValueSilently(0.4f);
-    Entity& wholeObject = MakeRect(canvas, "difficulty", {0, 0}, {0.5f, 0.5f}, {200, 20},
-                                   {400, 200});
+    Entity& wholeObject =
+        MakeRect(canvas, "difficulty", {0, 0}, {0.5f, 0.5f}, {200, 20}, {400, 200});
     wholeObject.Add<Image>();
     Slider& difficulty = wholeObject.Add<Slider>();
     difficulty.maxValue = 2;

@@ -347,11 +347,13 @@ TEST_F(MainMenu, TheOptionsWindowWorksWithKeysAndKeepsTheAutoPauseOption) {
     };
     Toggle& autoPause = sim().Get<Toggle>("Menu/OptionsWindow/Page1/AutoPauseToggle");
     EXPECT_TRUE(autoPause.isOn());  // seeded on
-    for (Key k : {Key::Down, Key::Down, Key::Enter}) tap(k);
+    for (Key k : {Key::Down, Key::Down, Key::Enter})
+        tap(k);
     ASSERT_TRUE(Shown("Menu/OptionsWindow"));
     tap(Key::Right);  // the music slider has the focus
     EXPECT_FLOAT_EQ(saved::Get(keys::Music), 0.5f);
-    for (Key k : {Key::Down, Key::Down, Key::Down, Key::Right, Key::Space}) tap(k);
+    for (Key k : {Key::Down, Key::Down, Key::Down, Key::Right, Key::Space})
+        tap(k);
     EXPECT_FALSE(autoPause.isOn());
     EXPECT_EQ(saved::Get(keys::autoPause), 0);
     tap(Key::Escape);
