@@ -124,7 +124,21 @@ int ChooseNeighbour(const Rect& from, NavCommand command, const std::vector<Rect
 void UiSystem::QueueNavigation(NavCommand command) { navQueue_.push_back(command); }
 
 UiSystem::Reachable UiSystem::FindReachable() {
+    // The widgets that could count, topmost canvas first; a HUD whose play controls take no
+    // focus has none, and then nothing is hit-tested at all.
+    std::vector<Selectable*> possible;
+    const auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        ui_tree::Walk((*it)->entity(), [&](Entity& e) {
+            for (Selectable* s : e.GetAll<Selectable>()) {
+                const auto* button = dynamic_cast<const Button*>(s);
+                if ((s->navigable || (button && button->cancel)) && s->IsInteractable() &&
+                    e.Get<RectTransform>())
+                    possible.push_back(s);
+            }
+        });
     Reachable out;
+    if (possible.empty()) return out;
     const std::vector<HitTarget> targets = HitTargets();
     // Who the pointer would reach at a point: the handler of the topmost graphic there.
     auto reachedAt = [&](Vec2 p) -> Selectable* {
@@ -132,26 +146,17 @@ UiSystem::Reachable UiSystem::FindReachable() {
             if (QuadContains(t.corners, p)) return ui_tree::HandlerFor(t.graphic->entity());
         return nullptr;
     };
-    const auto canvases = Canvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        ui_tree::Walk((*it)->entity(), [&](Entity& e) {
-            for (Selectable* s : e.GetAll<Selectable>()) {
-                auto* button = dynamic_cast<Button*>(s);
-                const bool back = button && button->cancel;
-                if (!(s->navigable || back) || !s->IsInteractable()) continue;
-                auto* rt = e.Get<RectTransform>();
-                if (!rt) continue;
-                bool reached = false;
-                for (const Vec2& p : ProbePoints(rt->WorldCorners()))
-                    if (reachedAt(p) == s) {
-                        reached = true;
-                        break;
-                    }
-                if (!reached) continue;
-                if (s->navigable) out.focusable.push_back(s);
-                if (back) out.backButtons.push_back(button);
+    for (Selectable* s : possible) {
+        bool reached = false;
+        for (const Vec2& p : ProbePoints(s->Get<RectTransform>()->WorldCorners()))
+            if (reachedAt(p) == s) {
+                reached = true;
+                break;
             }
-        });
+        if (!reached) continue;
+        if (s->navigable) out.focusable.push_back(s);
+        if (auto* button = dynamic_cast<Button*>(s); button && button->cancel)
+            out.backButtons.push_back(button);
     }
     return out;
 }
