@@ -183,8 +183,6 @@ int RunGame(const AppOptions& options) {
             window.width = options.windowWidth;
             window.height = options.windowHeight;
         }
-        AudioSystem* audio = world.System<AudioSystem>();
-        window.focusChanged += [audio](bool focused) { audio->SetInBackground(!focused); };
         const int code = RunWindowed(world, window);
         if (code != kExitNoWindow) {
             CloseDataDirectory();

@@ -151,11 +151,14 @@ def call(method, argument=None, target=MENU, component="mainMenu", **extra):
 
 
 def button(name, a0, a1, caption, calls, size=30, color=BUTTON, enabled=True, children=None,
-           caption_color=CREAM, radius=R_BUTTON):
-    """A rounded, outlined button with a bold shadowed caption; it clicks when pressed."""
+           caption_color=CREAM, radius=R_BUTTON, cancel=False):
+    """A rounded, outlined button with a bold shadowed caption; it clicks when pressed. With
+    `cancel` it is its screen's back button: Escape and the gamepad's East press it."""
     kids = [label("Label", [0.03, 0], [0.97, 1], caption, size, caption_color, bold=True)]
     kids += children or []
     fields = {"clickSound": CLICK, "onClick": calls}
+    if cancel:
+        fields["cancel"] = True
     if not enabled:
         # Drawn as it is, not faded into the backdrop: the caption and its badge say why.
         fields["interactable"] = False
@@ -354,7 +357,7 @@ def level_page(index, name, caption, first, last, columns):
         button("Next", [0.915, 0.4], [0.985, 0.54], "\u25B6", [call("next")], size=36,
                color=BUTTON_DARK, radius=40),
         button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("back")], size=28,
-               color=BUTTON_DARK),
+               color=BUTTON_DARK, cancel=True),
         label("Page", [0.4, 0.03], [0.6, 0.1], f"{index + 1} / {len(PAGES)}", 24, MUTED),
     ], active=False)
 
@@ -424,16 +427,20 @@ def options_window():
     for i, word in enumerate(["Easy", "Normal", "Hard"]):
         x = 0.32 + i * 0.23 - 0.08
         rows.append(label(f"Tick{word}", [x, 0.33], [x + 0.16, 0.41], word, 22, MUTED))
-    rows.append(label("BloomCaption", [0.06, 0.19], [0.3, 0.29], "Bloom", 30, align="MiddleLeft"))
-    rows.append(obj("BloomToggle", [rect([0.32, 0.24], [0.32, 0.24], pivot=(0, 0.5),
-                                         size=(46, 46)),
-                                    image(TRACK, True, 8, 2),
-                                    {"type": "Toggle", "fields": {
-                                        "isOn": False, "graphic": f"{path}/BloomToggle/Check",
-                                        "onValueChanged": [call("BloomOnOff")]}}],
-                    [box("Check", [0.2, 0.2], [0.8, 0.8], GOLD, radius=5)]))
+    # Two switches on one row: bloom, and pausing a level when the window loses the focus.
+    for caption, x, name, method in [("Bloom", 0.06, "BloomToggle", "BloomOnOff"),
+                                     ("Auto-pause", 0.5, "AutoPauseToggle", "AutoPauseOnOff")]:
+        rows.append(label(f"{name[:-6]}Caption", [x, 0.19], [x + 0.24, 0.29], caption, 30,
+                          align="MiddleLeft"))
+        rows.append(obj(name, [rect([x + 0.26, 0.24], [x + 0.26, 0.24], pivot=(0, 0.5),
+                                    size=(46, 46)),
+                               image(TRACK, True, 8, 2),
+                               {"type": "Toggle", "fields": {
+                                   "isOn": False, "graphic": f"{path}/{name}/Check",
+                                   "onValueChanged": [call(method)]}}],
+                        [box("Check", [0.2, 0.2], [0.8, 0.8], GOLD, radius=5)]))
     back = button("Back", [0.36, 0.04], [0.64, 0.14], "Back",
-                  [call("Options", object=f"{MENU}/OptionsWindow/Page1/Back")])
+                  [call("Options", object=f"{MENU}/OptionsWindow/Page1/Back")], cancel=True)
     rows.append(back)
     rows.append(button("Controls", [0.67, 0.04], [0.95, 0.14], "Controls",
                        [call("Open", target=CONTROLS, component="ControlsPage")],
@@ -474,7 +481,8 @@ def controls_panel():
                [call("ResetDefaults", target=CONTROLS, component="ControlsPage")], size=26,
                color=BUTTON_DARK),
         button("Back", [0.56, 0.03], [0.92, 0.12], "Back",
-               [call("Back", target=CONTROLS, component="ControlsPage")], size=28),
+               [call("Back", target=CONTROLS, component="ControlsPage")], size=28,
+               cancel=True),
     ])
     # Opaque, unlike the other windows: the options window lies right under this one.
     page["children"][0]["components"][1]["fields"]["color"] = PANEL[:3] + [1]
@@ -581,7 +589,7 @@ def character_panel():
         hero_card("Warden", "Warden", [0.2, 0.08, 0.06, 0.95], GOLD, warden_parts(),
                   "postava0", 0.7),
         button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("backPostavy")], size=28,
-               color=BUTTON_DARK),
+               color=BUTTON_DARK, cancel=True),
     ], active=False)
 
 
@@ -590,7 +598,8 @@ def reset_confirm():
         label("Title", [0.05, 0.66], [0.95, 0.9], "Reset all progress?", 40, GOLD, bold=True),
         label("Text", [0.05, 0.4], [0.95, 0.64], "Every star, best time\nand coin is lost.", 26),
         button("Yes", [0.08, 0.08], [0.46, 0.3], "Reset", [call("reset")], color=BUTTON_DANGER),
-        button("No", [0.54, 0.08], [0.92, 0.3], "Cancel", [call("cancel")], color=BUTTON_DARK),
+        button("No", [0.54, 0.08], [0.92, 0.3], "Cancel", [call("cancel")], color=BUTTON_DARK,
+               cancel=True),
     ])
 
 
@@ -605,7 +614,7 @@ def rate_window():
         ]),
         button("RateNow", [0.08, 0.06], [0.5, 0.24], "Rate now", [call("oknoRate", 1)]),
         button("Later", [0.56, 0.06], [0.92, 0.24], "Later", [call("oknoRate", 0)],
-               color=BUTTON_DARK),
+               color=BUTTON_DARK, cancel=True),
     ])
 
 
@@ -645,6 +654,7 @@ def main_menu():
         "SoundSlider": {"path": f"{opts}/SoundSlider", "component": "Slider"},
         "slider": {"path": f"{opts}/DifficultySlider", "component": "Slider"},
         "BloomToggle": {"path": f"{opts}/BloomToggle", "component": "Toggle"},
+        "AutoPauseToggle": {"path": f"{opts}/AutoPauseToggle", "component": "Toggle"},
         "Music": "Music",
         "goldLabel": {"path": f"{MENU}/GoldPanel/GoldLabel", "component": "Text"},
         "soundForLoading": [LOAD_SOUND],

@@ -300,7 +300,7 @@ def shop_canvas():
         ui.button("NextPanel", [0.83, 0.87], [0.97, 0.98], "\u25B6", [gm("next")], size=24,
                   color=ui.BUTTON_DARK, radius=12),
     ]
-    return ui.canvas_root(SHOP, [{"type": "GameManagerSelector", "fields": fields}], [
+    canvas = ui.canvas_root(SHOP, [{"type": "GameManagerSelector", "fields": fields}], [
         ui.frame("TopBar", [0.015, 0.885], [0.985, 0.975], ui.PANEL, radius=20, children=[
             ui.label("ItemDataVyber", [0.02, 0], [0.4, 1], "Shop", 34, ui.GOLD,
                      align="MiddleLeft", bold=True),
@@ -317,7 +317,7 @@ def shop_canvas():
         ui.button("NextItem", [0.935, 0.44], [0.995, 0.56], "\u25B6", to_all("Pressed", True),
                   size=34, color=ui.BUTTON_DARK, radius=36),
         ui.button("Back", [0.015, 0.03], [0.17, 0.12], "Back", [gm("back2")], size=28,
-                  color=ui.BUTTON_DARK),
+                  color=ui.BUTTON_DARK, cancel=True),
         ui.button("More", [0.44, 0.03], [0.6, 0.12], "View",
                   [ui.call("dalsiVeci", target=f"{CAROUSELS}/5Ships",
                            component="SelectorManager")], size=28, color=ui.BUTTON_DARK),
@@ -328,6 +328,11 @@ def shop_canvas():
                  "Drag or use \u25C0 \u25B6 to browse \u00B7 tap the item to change its look",
                  18, ui.MUTED),
     ])
+    # Left and right browse the items; up and down move between the buttons.
+    for c in canvas["components"]:
+        if c["type"] == "Canvas":
+            c["fields"] = {"horizontalNavigation": False}
+    return canvas
 
 
 def shop_scene():
@@ -358,7 +363,7 @@ def category_scene(screen, title, cards):
     kids.append(ui.obj("Cards", [ui.rect([0.1, 0.18], [0.9, 0.76])], cards))
     kids.append(ui.button("Back", [0.02, 0.03], [0.17, 0.11], "Back",
                           [ui.call("back", target=screen, component="vyberZbrani")], size=28,
-                          color=ui.BUTTON_DARK))
+                          color=ui.BUTTON_DARK, cancel=True))
     kids.append(ui.obj("Loading", [ui.rect([0, 0], [1, 1]), ui.image(ui.SHADE, True)], [
         ui.label("Text", [0.3, 0.44], [0.7, 0.56], "Loading\u2026", 44, ui.GOLD, bold=True)],
         active=False))

@@ -58,9 +58,10 @@ float AudioSource::EffectiveVolume() const {
 
 float AudioSource::Gain() const {
     if (mute) return 0;
+    const AudioSystem* s = System();
+    if (s && s->muted()) return 0;
     float master = 1;
-    if (!ignoreMasterVolume)
-        if (const AudioSystem* s = System()) master = s->masterVolume();
+    if (!ignoreMasterVolume && s) master = s->masterVolume();
     return EffectiveVolume() * master;
 }
 

@@ -104,6 +104,12 @@ void AudioSystem::Unregister(AudioSource& source) {
     std::erase_if(sources_, [&](const Ref<AudioSource>& r) { return r.Get() == &source || !r; });
 }
 
+void AudioSystem::SetMuted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    Log::Info("audio: {}", muted ? "muted" : "unmuted");
+}
+
 void AudioSystem::SetInBackground(bool background) {
     if (background == inBackground_) return;
     inBackground_ = background;

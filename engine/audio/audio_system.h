@@ -54,6 +54,12 @@ public:
     /// Every enabled source (any order).
     std::vector<AudioSource*> Sources() const;
 
+    /// Silences every sound (those that ignore the master volume too) without touching the
+    /// master volume or any source's volume, so the player's volume options stay as they are;
+    /// sounds go on playing unheard. The application mutes while it is in the background.
+    void SetMuted(bool muted);
+    bool muted() const { return muted_; }
+
     /// Holds every sound while the game is in the background (window without focus) and lets
     /// them go on where they stopped when it comes back; play positions do not advance meanwhile.
     void SetInBackground(bool background);
@@ -70,6 +76,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     float masterVolume_ = 1;
+    bool muted_ = false;
     bool inBackground_ = false;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Ref<AudioListener>> listeners_;

@@ -47,6 +47,7 @@ enum Hook : std::uint32_t {
     kHookIK = 1u << 15,
     kHookImmediateGui = 1u << 16,
     kHookVisibilityChanged = 1u << 17,
+    kHookApplicationFocus = 1u << 18,
 };
 
 /// Base of every component. Components belong to exactly one entity for their whole life.
@@ -105,6 +106,9 @@ public:
     virtual void OnIK(int /*layer*/) {}
     virtual void OnImmediateGui() {}
     virtual void OnVisibilityChanged(bool /*visible*/) {}
+    /// The application lost the focus (false: its window went to the background or was
+    /// minimised) or got it back (true). Raised in the input phase of the frame that sees it.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
 
     /// Bit set of the hooks this component's class overrides.
     std::uint32_t Hooks() const { return hooks_; }
@@ -198,6 +202,7 @@ constexpr std::uint32_t HooksOf() {
     RIDGE_HOOK_BIT(OnIK, kHookIK)
     RIDGE_HOOK_BIT(OnImmediateGui, kHookImmediateGui)
     RIDGE_HOOK_BIT(OnVisibilityChanged, kHookVisibilityChanged)
+    RIDGE_HOOK_BIT(OnApplicationFocus, kHookApplicationFocus)
 #undef RIDGE_HOOK_BIT
     return m;
 }

@@ -502,6 +502,20 @@ void World::ForEachEntity(const std::function<void(Entity&)>& fn) const {
     for (Transform* r : roots) walk(r);
 }
 
+void World::TellApplicationFocus(bool focused) {
+    // Collected first: a handler may show, hide, spawn or destroy objects.
+    std::vector<Ref<Component>> targets;
+    ForEachEntity([&](Entity& e) {
+        for (const auto& c : e.components())
+            if (c->Hooks() & kHookApplicationFocus) targets.emplace_back(c.get());
+    });
+    for (const Ref<Component>& ref : targets) {
+        Component* c = ref.Get();
+        if (!c || !c->IsEnabled() || !c->entity().activeInHierarchy()) continue;
+        Invoke(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+    }
+}
+
 void World::MoveToScene(Entity& root, SceneHandle scene) {
     std::function<void(Entity&)> set = [&](Entity& e) {
         e.scene_ = scene;

@@ -168,6 +168,10 @@ public:
     /// Logs a failed call into a component unless this site already reported.
     void ReportFailure(const Component& c, std::string_view method, std::string_view what);
 
+    /// Calls OnApplicationFocus(focused) of every live component whose class overrides it, in
+    /// scene order (the application service does this when the focus changes).
+    void TellApplicationFocus(bool focused);
+
     /// Re-evaluates whether each component of `entity`'s tree should run (after a change of
     /// active or enabled flags) and runs OnCreate / OnEnable / OnDisable accordingly.
     void RefreshActivation(Entity& entity);

@@ -34,6 +34,12 @@ bool Input::KeyReleased(Key key) {
 bool Input::AnyKeyPressed() {
     return Read(false, [](InputSystem& s) { return s.AnyKeyPressed(); });
 }
+bool Input::BackPressed() {
+    return Read(false, [](InputSystem& s) {
+        return s.KeyPressed(Key::Escape) ||
+               (s.bindings().HasButton(kBackButton) && s.ButtonPressed(kBackButton));
+    });
+}
 float Input::Axis(std::string_view name) {
     return Read(0.0f, [&](InputSystem& s) { return s.Axis(name); });
 }

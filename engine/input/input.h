@@ -33,6 +33,12 @@ bool KeyReleased(Key key);
 /// Some key went down this frame.
 bool AnyKeyPressed();
 
+/// The named button that means "back" besides Escape (shipped: Escape and the gamepad's East).
+inline constexpr std::string_view kBackButton = "Cancel";
+/// The back key went down this frame: Escape, or a control of the "Cancel" button when the
+/// bindings have one (the device's back key, the gamepad's East).
+bool BackPressed();
+
 /// Named axis, smoothed ("Horizontal", "Vertical": −1..1; "Mouse X", "Mouse Y",
 /// "Mouse ScrollWheel": mouse motion of this frame times the binding's sensitivity).
 float Axis(std::string_view name);

@@ -114,4 +114,10 @@ InputEvent InputEvent::LostFocus() {
     return e;
 }
 
+InputEvent InputEvent::GainedFocus() {
+    InputEvent e;
+    e.type = InputEventType::FocusGained;
+    return e;
+}
+
 }  // namespace ridge

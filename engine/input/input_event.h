@@ -30,7 +30,9 @@ enum class InputEventType : std::uint8_t {
     GamepadButtonUp,      ///< `gamepadButton` of pad `device` went up
     GamepadAxisMotion,    ///< `gamepadAxis` of pad `device` is now `value`
     ScreenResized,        ///< the drawable area is now `position.x` × `position.y` pixels
-    FocusLost,            ///< the window lost the keyboard: every held key and button is released
+    FocusLost,            ///< the window lost the keyboard (another window in front, or
+                          ///< minimised): every held key and button is released
+    FocusGained,          ///< the window has the keyboard again
 };
 
 /// One device event. Only the fields named by the type's description are meaningful.
@@ -67,6 +69,7 @@ struct InputEvent {
     static InputEvent PadAxis(int pad, GamepadAxis a, float v);
     static InputEvent Resized(int widthPixels, int heightPixels);
     static InputEvent LostFocus();
+    static InputEvent GainedFocus();
 };
 
 }  // namespace ridge

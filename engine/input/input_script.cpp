@@ -219,10 +219,19 @@ bool InputScript::Parse(std::string_view text, std::string_view source, std::str
                     pushEdge(EdgeOf(w[2], true), InputEvent::PadButtonDown(kScriptPad, *button),
                              InputEvent::PadButtonUp(kScriptPad, *button));
                 }
+            } else if (verb == "focus") {
+                Expect(w, 3, "focus lost|gained");
+                if (w[2] == "lost")
+                    cmd.event = InputEvent::LostFocus();
+                else if (w[2] == "gained")
+                    cmd.event = InputEvent::GainedFocus();
+                else
+                    Fail(fmt::format("'{}' must be lost or gained", w[2]));
+                parsed.push_back(cmd);
             } else {
                 Fail(
                     fmt::format("unknown command '{}' (valid: key, button, axis, mouse, wheel, "
-                                "touch, pad)",
+                                "touch, pad, focus)",
                                 verb));
             }
         }

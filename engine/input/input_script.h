@@ -15,6 +15,7 @@
 ///     <frame> touch up <finger>
 ///     <frame> pad down|up <GamepadButton>
 ///     <frame> pad axis <GamepadAxis> <value>
+///     <frame> focus lost|gained                 (the window goes to the background / returns)
 ///
 /// <frame> counts frames from 0, the first frame after the script was started; lines must come
 /// in non-decreasing frame order. Names with spaces ("Mouse ScrollWheel") are written in double

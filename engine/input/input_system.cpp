@@ -216,6 +216,8 @@ void InputSystem::Apply(const InputEvent& e) {
         case InputEventType::FocusLost:
             ReleaseAll();
             break;
+        case InputEventType::FocusGained:
+            break;  // nothing is held yet: keys pressed from now on arrive as events
     }
 }
 

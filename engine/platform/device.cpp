@@ -127,6 +127,14 @@ void DeviceSystem::Quit() {
     quit_ = true;
 }
 
+void DeviceSystem::SetFocused(World& world, bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    Log::Info("application: {}", focused ? "focus regained" : "focus lost");
+    focusChanged(focused);
+    world.TellApplicationFocus(focused);
+}
+
 std::optional<std::filesystem::path> DeviceSystem::CaptureScreenshot(std::string_view name) {
     std::string error;
     auto file = ScreenshotPath(name, &error);
@@ -229,6 +237,10 @@ std::string Device::Address(std::string_view key) {
 }
 void Device::Quit() {
     if (auto* s = Required("Quit")) s->Quit();
+}
+bool Device::HasFocus() {
+    auto* s = System();
+    return !s || s->focused();
 }
 std::optional<std::filesystem::path> Device::CaptureScreenshot(std::string_view name) {
     auto* s = Required("CaptureScreenshot");

@@ -9,6 +9,7 @@
 /// (keepAwake, requested resolution, quit, pending screenshots) and act on them; in headless
 /// runs they are only recorded.
 
+#include "engine/core/callback.h"
 #include "engine/core/world.h"
 #include "engine/platform/device_config.h"
 #include "engine/platform/device_screenshot.h"
@@ -105,6 +106,16 @@ public:
     void Quit();
     bool quitRequested() const { return quit_; }
 
+    /// True while the application has the focus (its window is in front and not minimised);
+    /// true at start and in headless runs until a focus event says otherwise.
+    bool focused() const { return focused_; }
+    /// The input layer reports a focus change (the window's, or a script's `focus` line).
+    /// Only a change counts: it raises `focusChanged` (engine services: the sound mutes),
+    /// then OnApplicationFocus of every live component that overrides it (a level pauses).
+    void SetFocused(World& world, bool focused);
+    /// Raised with the new state on every change of `focused`, before the components hear it.
+    Callback<bool> focusChanged;
+
     /// Asks for a screenshot named `name` (see ScreenshotPath); returns the file it will be.
     std::optional<std::filesystem::path> CaptureScreenshot(std::string_view name);
     /// Screenshots asked for and not yet taken.
@@ -131,6 +142,7 @@ private:
     int memoryOverride_ = 0;
     mutable int memoryDetected_ = -1;
     bool quit_ = false;
+    bool focused_ = true;
     std::vector<ScreenshotRequest> screenshots_;
     ResolutionRequest resolution_;
     int screenWidth_ = 1280;
@@ -158,6 +170,8 @@ std::string ApplicationIdentifier();
 std::string StorePageAddress(std::string_view appId);
 std::string Address(std::string_view key);
 void Quit();
+/// True while the application has the focus (see DeviceSystem::focused).
+bool HasFocus();
 std::optional<std::filesystem::path> CaptureScreenshot(std::string_view name);
 void SetResolution(int width, int height, bool fullscreen);
 int ScreenWidth();

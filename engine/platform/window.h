@@ -8,9 +8,9 @@
 /// and runs real-time frames (section "frame" of world.h; at most 0.1 s each) until the window
 /// closes, the game quits, or the frame count is reached. Each frame it routes keyboard, mouse,
 /// touch and gamepad events to the input system and pointer events to the user interface, draws
-/// the user interface over the 3D picture, and F1 shows the developer inspector.
+/// the user interface over the 3D picture, and F1 shows the developer inspector. Losing and
+/// regaining the focus (or being minimised) are input events too: see DeviceSystem::focused.
 
-#include "engine/core/callback.h"
 #include "engine/core/world.h"
 
 #include <cstdint>
@@ -44,10 +44,6 @@ struct WindowOptions {
     /// Inspector overlays switched on at the start, by name ("Colliders", "Navigation mesh",
     /// "Renderer bounds"); they draw whether the inspector is shown or not.
     std::vector<std::string> overlays;
-    /// Raised with false when the window loses the keyboard focus (minimised, another window in
-    /// front) and with true when it gets it back. The audio system subscribes here to hold its
-    /// sounds while the game is in the background.
-    Callback<bool> focusChanged;
     /// Asked once a frame; true ends the run after that frame (the application's Ctrl+C and
     /// termination signals).
     std::function<bool()> stopRequested;

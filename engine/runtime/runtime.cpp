@@ -16,9 +16,10 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/device.h"
+#include "engine/platform/pointer_routing.h"
+#include "engine/platform/ui_nav_routing.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
-#include "engine/platform/pointer_routing.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
 #include "engine/ui/canvas.h"
@@ -57,6 +58,18 @@ void ConnectTouchControlsToUi(TouchControlsSystem& touch, UiSystem& ui, const In
     });
 }
 
+/// The window's focus (or a script's `focus` line) reaches the game as an input event; the
+/// application service keeps the state and tells the components (a level pauses), and the sound
+/// is muted while the game is in the background.
+void ConnectApplicationFocus(World& world, InputSystem& input, DeviceSystem& device,
+                             AudioSystem& audio) {
+    device.focusChanged += [&audio](bool focused) { audio.SetMuted(!focused); };
+    input.eventApplied += [&world, &device](const InputEvent& e) {
+        if (e.type == InputEventType::FocusLost) device.SetFocused(world, false);
+        if (e.type == InputEventType::FocusGained) device.SetFocused(world, true);
+    };
+}
+
 }  // namespace
 
 void RegisterEngineTypes() {
@@ -75,6 +88,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallInput(world);
     ConnectTouchControlsToUi(InstallTouchControls(world), InstallUi(world), InstallInput(world));
     InstallPointerRouting(world);
+    InstallNavigationRouting(world);
     InstallDevice(world);
     InstallTweening(world);
     InstallAdServices(world);
@@ -84,6 +98,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallAudio(world, options.headless ? AudioOutput::Null : AudioOutput::Device);
     InstallSceneManager(world);
     InstallRender(world);
+    ConnectApplicationFocus(world, InstallInput(world), InstallDevice(world), InstallAudio(world));
 }
 
 }  // namespace ridge

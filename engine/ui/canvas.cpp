@@ -13,7 +13,8 @@ void Canvas::Reflect(TypeInfo<Canvas>& t) {
     t.field("renderMode", &Canvas::renderMode)
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("worldCamera", &Canvas::worldCamera)
-        .field("planeDistance", &Canvas::planeDistance);
+        .field("planeDistance", &Canvas::planeDistance)
+        .field("horizontalNavigation", &Canvas::horizontalNavigation);
 }
 
 bool Canvas::IsRootCanvas() const {

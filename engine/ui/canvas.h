@@ -35,6 +35,10 @@ public:
     Ref<Entity> worldCamera;
     /// Distance in metres of a ScreenSpaceCamera canvas's plane from its camera.
     float planeDistance = 100;
+    /// Whether left and right (keys, d-pad, stick) move the focus between this canvas's
+    /// widgets. False leaves them to the game, which reads them from
+    /// UiSystem::movesLeftToGame() (a shop's item carousel); a focused slider still takes them.
+    bool horizontalNavigation = true;
 
     /// True when no enabled canvas sits above this one.
     bool IsRootCanvas() const;

@@ -12,6 +12,7 @@ namespace ridge {
 
 void Selectable::Reflect(TypeInfo<Selectable>& t) {
     t.field("interactable", &Selectable::interactable)
+        .field("navigable", &Selectable::navigable)
         .field("targetGraphic", &Selectable::targetGraphic)
         .field("normalColor", &Selectable::normalColor)
         .field("highlightedColor", &Selectable::highlightedColor)
@@ -22,6 +23,7 @@ void Selectable::Reflect(TypeInfo<Selectable>& t) {
 Selectable::Selectable(const Selectable& other)
     : Behaviour(other),
       interactable(other.interactable),
+      navigable(other.navigable),
       targetGraphic(other.targetGraphic),
       normalColor(other.normalColor),
       highlightedColor(other.highlightedColor),
@@ -48,6 +50,7 @@ Color Selectable::CurrentTint() const {
 
 void Button::Reflect(TypeInfo<Button>& t) {
     t.base<Selectable>()
+        .field("cancel", &Button::cancel)
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)

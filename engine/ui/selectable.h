@@ -5,6 +5,9 @@
 /// under the pointer is hit, and the first enabled selectable on it or its ancestors handles the
 /// event. A selectable that is not interactable (its own flag, or a canvas group above) takes
 /// the hit and does nothing, so what lies underneath is not clicked either.
+///
+/// Keyboard and gamepad navigation (ui_navigation.h) focuses the same widgets: those that are
+/// `navigable`, interactable and reachable by the pointer.
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -33,6 +36,10 @@ public:
 
     /// Whether the widget reacts to the pointer.
     bool interactable = true;
+    /// Whether keyboard and gamepad navigation may focus the widget. Off for the play controls
+    /// of a HUD, which keys and buttons already drive (arrows walk, Space jumps), and for
+    /// read-outs drawn as sliders.
+    bool navigable = true;
     /// The graphic tinted by the widget's state (the Graphic on the same object when unset).
     Ref<Graphic> targetGraphic;
     /// Tints multiplied into the target graphic's colour in each state.
@@ -45,12 +52,15 @@ public:
     bool IsInteractable() const;
     /// The graphic tinted by this widget, or nullptr.
     Graphic* TargetGraphic() const;
-    /// The tint for the current state.
+    /// The tint for the current state (pointer states; the UI system draws a focused widget
+    /// with highlightedColor while its focus ring shows).
     Color CurrentTint() const;
     /// True while a pointer that went down on this widget is held.
     bool isPressed() const { return pressCount_ > 0; }
     /// True while a pointer hovers over this widget.
     bool isHovered() const { return hoverCount_ > 0; }
+    /// True while keyboard and gamepad navigation has the focus on this widget.
+    bool isFocused() const { return focused_; }
 
     /// Pointer went down on the widget (interactable only).
     virtual void OnPointerDown(const PointerData&) {}
@@ -70,6 +80,7 @@ private:
     friend class UiSystem;
     int pressCount_ = 0;
     int hoverCount_ = 0;
+    bool focused_ = false;
 };
 
 /// A push button: click, press and release events.
@@ -83,6 +94,9 @@ public:
     /// AudioSource on the button's object or above it (a menu's canvas root), so it follows
     /// that source's volume and the master volume.
     AudioClipPtr clickSound;
+    /// This is its screen's back button: the back command of keyboard and gamepad navigation
+    /// (Escape, the gamepad's East) presses it (see ui_navigation.h for which one of several).
+    bool cancel = false;
     /// Pointer went down on the button (held buttons of on-screen pads).
     UiEvent<> onPointerDown;
     /// The pointer that pressed the button went up (wherever it is).

@@ -2,6 +2,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_tree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,23 +11,8 @@
 namespace ridge {
 namespace {
 
-/// The first enabled selectable on `e` or its ancestors: who handles a hit on `e`.
-Selectable* HandlerFor(Entity& e) {
-    for (Transform* t = &e.transform(); t; t = t->parent())
-        for (Selectable* s : t->entity().GetAll<Selectable>())
-            if (s->isActiveAndEnabled()) return s;
-    return nullptr;
-}
-
-/// Calls `fn(entity)` for `e` and its active descendants, depth first, parents before children.
-void Walk(Entity& e, const std::function<void(Entity&)>& fn) {
-    if (!e.activeInHierarchy()) return;
-    fn(e);
-    // Copy: a layout or an event may reparent children.
-    const std::vector<Transform*> children = e.transform().children();
-    for (Transform* c : children)
-        Walk(c->entity(), fn);
-}
+using ui_tree::HandlerFor;
+using ui_tree::Walk;
 
 float LargestScale(const Transform& t) {
     const Vec3 s = t.lossyScale();
@@ -105,7 +91,12 @@ std::vector<DrawItem> UiSystem::CollectDrawables() {
         Walk(canvas->entity(), [&](Entity& e) {
             for (Selectable* s : e.GetAll<Selectable>())
                 if (s->isActiveAndEnabled())
-                    if (Graphic* g = s->TargetGraphic()) tints.emplace_back(g, s->CurrentTint());
+                    if (Graphic* g = s->TargetGraphic()) {
+                        Color tint = s->CurrentTint();
+                        if (focusShown_ && s->isFocused() && s->IsInteractable() && !s->isPressed())
+                            tint = s->highlightedColor;
+                        tints.emplace_back(g, tint);
+                    }
         });
         Walk(canvas->entity(), [&](Entity& e) {
             auto* rt = e.Get<RectTransform>();
@@ -127,24 +118,31 @@ std::vector<DrawItem> UiSystem::CollectDrawables() {
     return out;
 }
 
-std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screen) {
-    Layout();
-    std::vector<Graphic*> out;
+std::vector<UiSystem::HitTarget> UiSystem::HitTargets() const {
+    std::vector<HitTarget> out;
     const auto canvases = Canvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        std::vector<Graphic*> inCanvas;
+        std::vector<HitTarget> inCanvas;
         Walk((*it)->entity(), [&](Entity& e) {
             auto* rt = e.Get<RectTransform>();
             if (!rt) return;
             for (Graphic* g : e.GetAll<Graphic>()) {
                 if (!g->enabled() || !g->raycastTarget) continue;
                 if (!GroupStateOf(e).blocksRaycasts) continue;
-                if (rt->ContainsScreenPoint(screen)) inCanvas.push_back(g);
+                inCanvas.push_back({g, rt->WorldCorners()});
             }
         });
         // Later in the tree draws on top.
         out.insert(out.end(), inCanvas.rbegin(), inCanvas.rend());
     }
+    return out;
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screen) {
+    Layout();
+    std::vector<Graphic*> out;
+    for (const HitTarget& t : HitTargets())
+        if (QuadContains(t.corners, screen)) out.push_back(t.graphic);
     return out;
 }
 
@@ -214,6 +212,7 @@ void UiSystem::Handle(const UiPointerEvent& e) {
     };
     switch (e.action) {
         case PointerAction::Move: {
+            focusShown_ = false;  // the pointer is in use: no focus ring until a key says so
             SetHover(id, HandlerAt(e.position));
             auto it = presses_.find(id);
             if (it != presses_.end() && it->second.delivered)
@@ -230,7 +229,9 @@ void UiSystem::Handle(const UiPointerEvent& e) {
             press.overUi = Raycast(e.position) != nullptr;
             Selectable* s = HandlerAt(e.position);
             SetHover(id, s);
+            focusShown_ = false;
             if (s && s->IsInteractable()) {
+                if (s->navigable) MoveFocus(s);
                 press.handler = s;
                 press.delivered = true;
                 ++s->pressCount_;
@@ -269,6 +270,7 @@ void UiSystem::Record(GuiCommand command) { commands_.push_back(std::move(comman
 void UiSystem::OnInput() {
     Layout();
     ProcessPointerEvents();
+    ProcessNavigation();
 }
 
 void UiSystem::OnRender() {

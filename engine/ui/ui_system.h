@@ -9,8 +9,13 @@
 /// in the frame's input phase, in the order they were queued, so a press and a release between
 /// two frames still make a click. Pointer ids are the feeder's choice (the mouse, each finger).
 ///
+/// Keyboard and gamepad navigation: whoever owns the devices feeds commands with
+/// QueueNavigation (move up, down, left, right; submit; back), handled in the input phase after
+/// the pointer events. The rules are in ui_navigation.h.
+///
 /// Drawing: the renderer calls the ImGui drawer (engine/ui/imgui/ui_imgui.h) after the frame;
-/// it draws CollectDrawables() and GuiCommands(). Everything else works headless.
+/// it draws CollectDrawables(), the FocusHighlight() and GuiCommands(). Everything else works
+/// headless.
 
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -20,9 +25,11 @@
 #include "engine/ui/immediate_gui.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/ui_navigation.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ridge {
@@ -81,6 +88,34 @@ public:
     /// Handles the queued events now (the input phase does this every frame).
     void ProcessPointerEvents();
 
+    // ---- keyboard and gamepad navigation (ui_navigation.h) ----
+    /// Queues a navigation command; it is handled in the next input phase.
+    void QueueNavigation(NavCommand command);
+    /// Holds navigation off (commands are dropped) while a widget takes raw key and button
+    /// presses for itself: a controls page waiting for the key to bind.
+    void HoldNavigation(bool held) { navigationHeld_ = held; }
+    bool navigationHeld() const { return navigationHeld_; }
+    /// The widget navigation has the focus on, or nullptr.
+    Selectable* focused() const { return focus_.Get(); }
+    /// Puts the focus on a widget (nullptr clears it); a widget navigation cannot focus is
+    /// refused and the focus stays where it was. False when refused.
+    bool SetFocus(Selectable* selectable);
+    /// True while the focus highlight is drawn: from the first navigation command on, until the
+    /// pointer is used again (and at the start, before anything was used).
+    bool focusShown() const { return focusShown_; }
+    /// True when the back command of this frame pressed a screen's back button: game code that
+    /// reads the back key itself (a level's pause) leaves this frame's press alone.
+    bool backUsed() const { return backUsed_; }
+    /// The left and right moves of this frame that the focused widget's canvas leaves to the
+    /// game (Canvas::horizontalNavigation false), in order.
+    const std::vector<NavCommand>& movesLeftToGame() const { return movesLeftToGame_; }
+    /// The widgets navigation can focus now, topmost canvas first, in scene order within each.
+    std::vector<Selectable*> NavigationCandidates();
+    /// How the focused widget is marked.
+    FocusStyle focusStyle;
+    /// The ring around the focused widget, when one is to be drawn.
+    std::optional<FocusRing> FocusHighlight();
+
     // ---- queries ----
     /// Every graphic hit at a screen point, topmost first: raycast targets that are enabled,
     /// active, inside a root canvas and not under a canvas group that lets rays through.
@@ -130,6 +165,36 @@ private:
     };
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    /// A graphic the pointer can hit, with its screen corners.
+    struct HitTarget {
+        Graphic* graphic = nullptr;
+        Corners corners{};
+    };
+    /// Every graphic the pointer can hit, topmost first (the order RaycastAll reports).
+    std::vector<HitTarget> HitTargets() const;
+    /// What navigation may focus, and the back buttons that are reachable (ui_navigation.cpp).
+    struct Reachable {
+        std::vector<Selectable*> focusable;
+        std::vector<Button*> backButtons;
+    };
+    Reachable FindReachable();
+    /// Checks the focus, moving it to a panel that opened (or back to where it was) when it is
+    /// no longer on a reachable widget.
+    void UpdateFocus();
+    void MoveFocus(Selectable* to);
+    void RunNavigation(NavCommand command);
+    void ProcessNavigation();
+    Ref<Selectable> focus_;
+    /// Focused widgets that became unreachable, oldest first: the focus returns to one of them
+    /// when its panel comes back.
+    std::vector<Ref<Selectable>> focusHistory_;
+    /// What could be focused at the last update (to tell a panel that just opened).
+    std::vector<Ref<Selectable>> lastFocusable_;
+    std::vector<NavCommand> navQueue_;
+    bool navigationHeld_ = false;
+    std::vector<NavCommand> movesLeftToGame_;
+    bool focusShown_ = true;
+    bool backUsed_ = false;
     Selectable* HandlerAt(Vec2 screen);
     void SetHover(int pointerId, Selectable* handler);
     void Handle(const UiPointerEvent& e);
@@ -154,6 +219,8 @@ public:
     static UiSystem* Current();
     /// See UiSystem::IsPointerOverUi; false without a UI system.
     static bool IsPointerOverUi(int pointerId = kAnyPointer);
+    /// See UiSystem::backUsed; false without a UI system.
+    static bool BackUsed();
 };
 
 }  // namespace ridge

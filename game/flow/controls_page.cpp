@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/shown.h"
 
 #include <fmt/format.h>
@@ -231,8 +232,15 @@ std::vector<BindingAction> ControlsPage::Actions() const {
     return out;
 }
 
+void ControlsPage::SetCaptureRow(int row) {
+    captureRow_ = row;
+    if (UiSystem* ui = EventSystem::Current()) ui->HoldNavigation(row >= 0);
+}
+
+void ControlsPage::OnDisable() { SetCaptureRow(-1); }
+
 void ControlsPage::Open() {
-    captureRow_ = -1;
+    SetCaptureRow(-1);
     entity().SetActive(true);
     SetShown(optionsPage, false);
     Fill();
@@ -246,7 +254,7 @@ void ControlsPage::Back() {
 }
 
 void ControlsPage::ResetDefaults() {
-    captureRow_ = -1;
+    SetCaptureRow(-1);
     InputSystem* input = Input::System();
     if (!input) return;
     std::string error;
@@ -267,7 +275,7 @@ void ControlsPage::Capture(int row, bool key) {
     if (!input || row < 0 || row >= static_cast<int>(actions_.size())) return;
     if (!key && !ActionTakesGamepadButtons(input->bindings(), actions_[row].action)) return;
     const int previous = captureRow_;
-    captureRow_ = row;
+    SetCaptureRow(row);
     captureKey_ = key;
     captureFrame_ = input->frame();
     if (previous >= 0 && previous != row) ShowRow(previous);
@@ -278,7 +286,7 @@ void ControlsPage::Capture(int row, bool key) {
 
 void ControlsPage::CancelCapture() {
     const int row = captureRow_;
-    captureRow_ = -1;
+    SetCaptureRow(-1);
     if (row >= 0) {
         ShowRow(row);
         SetHint(kIdleHint);
@@ -289,7 +297,8 @@ void ControlsPage::OnUpdate() {
     InputSystem* input = Input::System();
     if (!input) return;
     if (captureRow_ < 0) {
-        if (input->KeyPressed(Key::Escape)) Back();
+        // Escape that pressed the panel's back button has closed it already.
+        if (input->KeyPressed(Key::Escape) && !EventSystem::BackUsed()) Back();
         return;
     }
     if (input->frame() <= captureFrame_) return;  // the press that opened the capture
@@ -317,7 +326,7 @@ void ControlsPage::OnUpdate() {
 void ControlsPage::Finish(std::vector<std::size_t> lost, std::string_view what,
                           const InputBindings& b) {
     const std::string caption = actions_[static_cast<std::size_t>(captureRow_)].caption;
-    captureRow_ = -1;
+    SetCaptureRow(-1);
     std::string error;
     InputSystem* input = Input::System();
     const bool saved = input && SavePlayerBindings(*input, b, &error);

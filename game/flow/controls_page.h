@@ -113,8 +113,13 @@ public:
     bool capturingKey() const { return captureKey_; }
 
     void OnUpdate() override;
+    void OnDisable() override;
 
 private:
+    /// The row waiting for a press (-1: none); user-interface navigation is held off while one
+    /// waits, so the key or button being bound (an arrow, Enter, South) does not also move or
+    /// press the focus.
+    void SetCaptureRow(int row);
     void Fill();
     void Layout();
     /// Sets the fonts of a row for one column (the template's sizes) or two (smaller).

@@ -117,6 +117,10 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+    /// Losing the focus pauses a running level through its pause panel, unless the player
+    /// switched the option off (saved "autoPause" 0); regaining it leaves the panel up for the
+    /// player to close. A level already paused, dead, at its end or with time stopped stays so.
+    void OnApplicationFocus(bool focused) override;
 
     static void Reflect(TypeInfo<guiskriptZaloha>& t);
 

@@ -17,6 +17,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
@@ -180,7 +181,9 @@ void guiskriptZaloha::LevelStart() {
 // ---------------------------------------------------------------- every frame
 
 void guiskriptZaloha::LevelFrame() {
-    if (Input::KeyPressed(Key::Escape) && !EntryShown(dalsiToasty2, 2) &&
+    // The back key (Escape, the gamepad's East) toggles pause unless the user interface already
+    // used it this frame to press a screen's back button (the pause panel's "Resume").
+    if (Input::BackPressed() && !EventSystem::BackUsed() && !EntryShown(dalsiToasty2, 2) &&
         !EntryShown(dalsiToasty2, 1) && !EntryShown(dalsiToasty2, 4))
         pauseGame();
     if (TouchControls::Pressed("weaponShuriken")) hoditShuriken();
@@ -239,6 +242,16 @@ void guiskriptZaloha::pauseGame() {
     }
     ShowEntry(*this, Options, "Options", 0, true);
     ShowEntry(*this, Options, "Options", 1, false);
+}
+
+void guiskriptZaloha::OnApplicationFocus(bool focused) {
+    if (focused || gamepaused) return;
+    // Only a running level: the result and death panels (and anything else that stopped the
+    // clock, such as a loading level) stay as they are.
+    if (Time::timeScale() <= 0 || EntryShown(dalsiToasty2, 1) || EntryShown(dalsiToasty2, 2))
+        return;
+    if (saved::Get(keys::autoPause, 1) != 1) return;
+    pauseGame();
 }
 
 void guiskriptZaloha::OptionsMethod() {

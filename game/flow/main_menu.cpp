@@ -16,6 +16,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
@@ -58,6 +59,7 @@ void mainMenu::Reflect(TypeInfo<mainMenu>& t) {
         .field("SoundSlider", &mainMenu::SoundSlider)
         .field("slider", &mainMenu::slider)
         .field("BloomToggle", &mainMenu::BloomToggle)
+        .field("AutoPauseToggle", &mainMenu::AutoPauseToggle)
         .field("Music", &mainMenu::Music)
         .field("goldLabel", &mainMenu::goldLabel)
         .field("soundForLoading", &mainMenu::soundForLoading)
@@ -70,6 +72,7 @@ void mainMenu::Reflect(TypeInfo<mainMenu>& t) {
         .method("MusicVolume", &mainMenu::MusicVolume)
         .method("SoundVolume", &mainMenu::SoundVolume)
         .method("BloomOnOff", &mainMenu::BloomOnOff)
+        .method("AutoPauseOnOff", &mainMenu::AutoPauseOnOff)
         .method("Options", &mainMenu::Options)
         .method("vyberPostavu", &mainMenu::vyberPostavu)
         .method("postava0", &mainMenu::postava0)
@@ -128,6 +131,7 @@ void mainMenu::OnStart() {
     if (Camera* camera = Camera::Main(world())) Bloom = camera->entity().Get<BloomEffect>();
     if (Toggle* t = BloomToggle.Get()) t->SetValueSilently(bloomOn);
     if (BloomEffect* effect = Bloom.Get()) effect->SetEnabled(bloomOn);
+    if (Toggle* t = AutoPauseToggle.Get()) t->SetValueSilently(saved::Get(keys::autoPause, 1) == 1);
 
     // The chosen character, read as an index the character list covers.
     if (postavy.Count() > 0) saved::ReadIndex(keys::postava, postavy.Count());
@@ -166,10 +170,11 @@ bool mainMenu::ObjShown(int i) const { return i >= 0 && i < obj.Count() && Shown
 // ---------------------------------------------------------------- every frame
 
 void mainMenu::OnUpdate() {
-    // The back key leaves the game from the main panel only, with nothing open over it.
-    if (Input::KeyPressed(Key::Escape) && ObjShown(kMainPanel) && !ObjShown(kResetConfirm) &&
-        !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) && !ObjShown(kCharacterPanel) &&
-        !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
+    // The back key leaves the game from the main panel only, with nothing open over it (and
+    // not when it has just closed a window through that window's back button).
+    if (Input::KeyPressed(Key::Escape) && !EventSystem::BackUsed() && ObjShown(kMainPanel) &&
+        !ObjShown(kResetConfirm) && !(OptionsWindows.Count() > 0 && Shown(OptionsWindows[0])) &&
+        !ObjShown(kCharacterPanel) && !Shown(tutorialOkno) && !Shown(poutac) && !loadingStarted_)
         exitgame();
     LoadingStep();
 }
@@ -204,6 +209,12 @@ void mainMenu::BloomOnOff() {
     const bool on = t ? t->isOn() : !(effect && effect->enabled());
     if (effect) effect->SetEnabled(on);
     saved::Set(keys::Bloom, on ? 1 : 0);
+}
+
+void mainMenu::AutoPauseOnOff() {
+    const Toggle* t = AutoPauseToggle.Get();
+    if (!t) return;
+    saved::Set(keys::autoPause, t->isOn() ? 1 : 0);
 }
 
 void mainMenu::Options(Ref<Entity> clicked) {

@@ -7,6 +7,7 @@
 ///     play / back / next / prev          the four level-select pages (`obj` 0, 7, 8, 9; `mapy`)
 ///     cisloLevelu(n) + nazevLevelu(s)    a level button: level n, scene s, loaded after 0.5 s
 ///     Options(object) / vyberPostavu     the options window, the character panel
+///     AutoPauseOnOff                     the option to pause levels on focus loss
 ///     postava0 / postava1 / backPostavy  the character choice
 ///     reset / cancel                     progress reset, asked first
 ///     oknoRate(akce)                     the rate window's answer and its 500-gold reward
@@ -84,6 +85,8 @@ public:
     Ref<Slider> slider;
     /// The bloom option.
     Ref<Toggle> BloomToggle;
+    /// The option to pause a level when the window loses the focus (saved "autoPause").
+    Ref<Toggle> AutoPauseToggle;
     /// The menu music (an object with an AudioSource).
     Ref<Entity> Music;
     Ref<Text> goldLabel;
@@ -108,6 +111,8 @@ public:
     void MusicVolume();
     void SoundVolume();
     void BloomOnOff();
+    /// Saves the auto-pause toggle's state to "autoPause" (1 on, 0 off).
+    void AutoPauseOnOff();
     void Options(Ref<Entity> clicked);
     void vyberPostavu();
     void postava0();

@@ -41,6 +41,7 @@ bool SeedFirstRun() {
     saved::Set(keys::VerticalFreeLook, 1.3f);
     saved::Set(keys::HorizontalFreeLook, 1.3f);
     saved::Set(keys::diff, 1);
+    saved::Set(keys::autoPause, 1);
     saved::Set(keys::dmg, 10);
     saved::Set(keys::dmgLuk, 0);
     saved::Set(keys::levelUP, 0);

@@ -130,6 +130,10 @@ inline constexpr IntKey Bloom{"Bloom"};
 inline constexpr IntKey diff{"diff"};
 /// Index of the chosen hero character model. Seeded 0.
 inline constexpr IntKey postava{"postava"};
+/// Pause on focus loss: 1 (on) when a running level pauses through its pause panel as the
+/// window loses the focus or is minimised, 0 when it runs on (the sound is muted either way).
+/// Seeded 1; read as 1 where a store seeded before this option lacks it.
+inline constexpr IntKey autoPause{"autoPause"};
 
 // Interface state.
 /// First-run marker: present once the store has been seeded (its value is 0).

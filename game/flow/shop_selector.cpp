@@ -8,9 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/geometry.h"
-#include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -379,8 +379,10 @@ int SelectorManager::NearestIndex() const {
 
 void SelectorManager::OnUpdate() {
     if (ItemCount() == 0) return;
-    if (Input::KeyPressed(Key::Left) || Input::KeyPressed(Key::Down)) Pressed(false);
-    if (Input::KeyPressed(Key::Right) || Input::KeyPressed(Key::Up)) Pressed(true);
+    // Left and right (keys, d-pad, stick) browse: the shop's canvas leaves them to the carousel.
+    if (const UiSystem* ui = EventSystem::Current())
+        for (NavCommand move : ui->movesLeftToGame())
+            Pressed(move == NavCommand::Right);
     HandlePointer();
     if (!pointer_) Ease();
     TurnFrontItem();

@@ -20,6 +20,10 @@
 /// without a drag is a tap: on the front item it does `Onclick`, on another item it brings that
 /// one to the front. While no pointer is held the carousel eases onto the front item and snaps
 /// once within 0.05° (circular) or 0.05 m per axis (linear).
+///
+/// Left and right (arrow keys, d-pad, stick) step the front item by −1 and +1: the shop's canvas
+/// leaves them to the carousel (Canvas::horizontalNavigation), while up and down move the focus
+/// between the shop's buttons and Enter presses the focused one.
 
 #include "engine/core/component.h"
 #include "engine/core/errors.h"

@@ -246,8 +246,13 @@ std::vector<InputEvent> TranslateSdlEvent(const SDL_Event& e, Vec2 drawable, flo
                 out.push_back(InputEvent::PadAxis(e.caxis.which, a->first, a->second));
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            // Minimising does not always take the focus first; both mean "in the background"
+            // (the application service ignores the second of two).
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 out.push_back(InputEvent::LostFocus());
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                out.push_back(InputEvent::GainedFocus());
             break;
         default:
             break;

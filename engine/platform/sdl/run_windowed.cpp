@@ -12,6 +12,7 @@
 #include "engine/platform/pointer_routing.h"
 #include "engine/platform/sdl/imgui_sdl_feed.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/ui_nav_routing.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_imgui.h"
@@ -142,6 +143,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
     feed.Init();
     UiLayer ui(world);
     InstallPointerRouting(world);
+    InstallNavigationRouting(world);
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->AddFontDefault();  // the inspector's font
     if (!ui.AddFonts(*io.Fonts, &error))
@@ -180,7 +182,6 @@ int RunWindowed(World& world, const WindowOptions& options) {
     std::int64_t framesRun = 0;
     int exitCode = kExitOk;
     bool running = true;
-    bool focused = true;
 
     while (running) {
         const double frameStart = FrameClock::SteadySeconds();
@@ -188,15 +189,10 @@ int RunWindowed(World& world, const WindowOptions& options) {
         while (SDL_PollEvent(&e)) {
             feed.Event(e);
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-                const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                const bool lost = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
-                if ((gained || lost) && focused != gained) {
-                    focused = gained;
-                    options.focusChanged(focused);
-                }
-            }
+            // Focus changes reach the game through the input system like keys do (the
+            // application service in engine/platform/device.h takes them from there).
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+                running = false;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_F1) inspector.visible = !inspector.visible;
                 if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();

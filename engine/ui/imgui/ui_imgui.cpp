@@ -391,6 +391,19 @@ void DrawUi(UiSystem& ui, ImDrawList& list, const UiFonts& fonts, const UiTextur
         else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
             DrawText(list, fonts, measurer, *text, item, screenH);
     }
+    // The focus ring over the canvases: the focused widget is reachable, so nothing covers
+    // its middle; the ring stays visible over a neighbour's edge.
+    if (const std::optional<FocusRing> ring = ui.FocusHighlight()) {
+        const Rect& r = ring->rect;
+        const float half = ring->width * 0.5f;
+        const ImVec2 pMin{r.x + half, screenH - (r.y + r.height) + half};
+        const ImVec2 pMax{r.x + r.width - half, screenH - r.y - half};
+        if (pMax.x > pMin.x && pMax.y > pMin.y && ring->width > 0)
+            list.AddRect(pMin, pMax, ToImColor(ring->color),
+                         std::clamp(ring->radius - half, 0.0f,
+                                    std::min(pMax.x - pMin.x, pMax.y - pMin.y) * 0.5f),
+                         ImDrawFlags_RoundCornersAll, ring->width);
+    }
     for (const GuiCommand& cmd : ui.GuiCommands())
         DrawCommand(list, fonts, measurer, cmd, textures);
 }

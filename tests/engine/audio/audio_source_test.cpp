@@ -199,6 +199,29 @@ TEST_F(AudioTest, MasterVolumeScalesEverySourceButTheOneThatIgnoresIt) {
     EXPECT_EQ(music.Gain(), 0.0f);
 }
 
+TEST_F(AudioTest, TheMasterMuteSilencesEverySourceAndKeepsEveryVolume) {
+    auto& effect = Source(Tone("fx", 1.0));
+    auto& music = Source(Tone("music", 1.0));
+    effect.volume = 0.8f;
+    music.volume = 0.6f;
+    music.ignoreMasterVolume = true;
+    AudioListener::SetMasterVolume(0.5f);
+    music.Play();
+    world.Frame(0.1);
+    audio->SetMuted(true);
+    world.Frame(0.1);
+    EXPECT_EQ(effect.Gain(), 0.0f);
+    EXPECT_EQ(music.Gain(), 0.0f);
+    EXPECT_EQ(null->lastParams.gain, 0.0f);  // the playing voice is silenced at once
+    EXPECT_NEAR(music.time(), 0.2, 1e-6);    // unheard, but it plays on
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(music.volume, 0.6f);
+    audio->SetMuted(false);
+    world.Frame(0.1);
+    EXPECT_FLOAT_EQ(effect.Gain(), 0.4f);
+    EXPECT_FLOAT_EQ(null->lastParams.gain, 0.6f);
+}
+
 TEST_F(AudioTest, OutputSamplesAreTheClipAtThePlayPositionTimesTheGain) {
     // Frame i holds i / 1000, so each read sample names the frame it came from.
     auto ramp = MakeClip("ramp", 1.0, [](int i, int) { return static_cast<float>(i) / 1000.0f; });

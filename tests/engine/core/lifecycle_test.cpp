@@ -214,6 +214,28 @@ TEST_F(LifecycleTest, FindSkipsInactiveObjectsAndKeepsSceneOrder) {
     EXPECT_EQ(world.FindWithTag("Enemy"), &b);
 }
 
+/// Hears the application's focus.
+class FocusListener : public Behaviour {
+public:
+    void OnApplicationFocus(bool focused) override { Note(*this, focused ? "Gained" : "Lost"); }
+};
+
+TEST_F(LifecycleTest, ApplicationFocusReachesLiveComponentsThatListenInSceneOrder) {
+    Entity& parent = world.CreateEntity("parent");
+    world.CreateEntity("child", &parent.transform()).Add<FocusListener>();
+    parent.Add<FocusListener>();
+    world.CreateEntity("off").Add<FocusListener>().SetEnabled(false);
+    Entity& hidden = world.CreateEntity("hidden");
+    hidden.Add<FocusListener>();
+    hidden.SetActive(false);
+    world.CreateEntity("deaf").Add<Recorder>();
+    log.clear();
+    world.TellApplicationFocus(false);
+    world.TellApplicationFocus(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent.Lost", "child.Lost", "parent.Gained",
+                                             "child.Gained"}));
+}
+
 TEST_F(LifecycleTest, TransformSettersRefuseNonFiniteValues) {
     LogCapture capture;
     Entity& e = world.CreateEntity("t");

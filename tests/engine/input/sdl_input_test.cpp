@@ -91,6 +91,29 @@ TEST(SdlInput, ControllerAxesInOurConventions) {
     EXPECT_EQ(TranslateSdlEvent(b, {800, 600}).at(0).gamepadButton, GamepadButton::South);
 }
 
+TEST(SdlInput, WindowFocusAndMinimisingBecomeFocusEvents) {
+    struct Case {
+        Uint8 windowEvent;
+        std::vector<InputEventType> expected;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, {InputEventType::FocusLost}},
+        {SDL_WINDOWEVENT_MINIMIZED, {InputEventType::FocusLost}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, {InputEventType::FocusGained}},
+        {SDL_WINDOWEVENT_RESTORED, {}},  // focus comes back with its own event
+        {SDL_WINDOWEVENT_MOVED, {}},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.windowEvent;
+        std::vector<InputEventType> got;
+        for (const InputEvent& ev : TranslateSdlEvent(e, {800, 600}))
+            got.push_back(ev.type);
+        EXPECT_EQ(got, c.expected) << static_cast<int>(c.windowEvent);
+    }
+}
+
 TEST(SdlInput, BridgeFeedsTheInputSystem) {
     World world;
     InputSystem& input = world.AddSystem<InputSystem>();

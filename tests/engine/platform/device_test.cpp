@@ -273,6 +273,33 @@ TEST(DeviceSettings, QualityTextureResolutionAndQuit) {
     EXPECT_TRUE(device.quitRequested());
 }
 
+/// Notes the focus it hears, after the services' callback.
+std::vector<std::string>* gHeard = nullptr;
+class FocusNote : public Behaviour {
+public:
+    void OnApplicationFocus(bool focused) override {
+        if (gHeard) gHeard->push_back(focused ? "component gained" : "component lost");
+    }
+};
+
+TEST(DeviceSettings, OnlyAChangeOfFocusIsToldFirstToServicesThenToComponents) {
+    World world;
+    DeviceSystem& device = world.AddSystem<DeviceSystem>(ShippedConfig());
+    std::vector<std::string> heard;
+    gHeard = &heard;
+    world.CreateEntity("listener").Add<FocusNote>();
+    device.focusChanged += [&](bool f) { heard.push_back(f ? "service gained" : "service lost"); };
+    EXPECT_TRUE(Device::HasFocus());
+    device.SetFocused(world, true);  // no change
+    device.SetFocused(world, false);
+    device.SetFocused(world, false);  // minimised after losing the focus: no second loss
+    EXPECT_FALSE(Device::HasFocus());
+    device.SetFocused(world, true);
+    gHeard = nullptr;
+    EXPECT_EQ(heard, (std::vector<std::string>{"service lost", "component lost", "service gained",
+                                               "component gained"}));
+}
+
 TEST(DeviceFacade, WithoutServicesRequestsAreDroppedAndReported) {
     World world;
     LogCapture log;

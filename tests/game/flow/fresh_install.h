@@ -41,6 +41,7 @@ inline std::vector<SeededKey> FreshInstall() {
         {"VerticalFreeLook", 1.3f},
         {"HorizontalFreeLook", 1.3f},
         {"diff", 1},
+        {"autoPause", 1},
         {"dmg", 10},
         {"dmgLuk", 0},
         {"levelUP", 0},

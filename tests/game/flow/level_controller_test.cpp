@@ -2,12 +2,15 @@
 // the options, the death panel, the scene table and the next level's loading.
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/saved_keys.h"
 #include "game/world/levers.h"
 #include "tests/game/hero_modular/hero_sim.h"
@@ -326,6 +329,86 @@ TEST_F(Level, EscapeTogglesPauseExceptBehindTheHintsAndTheDeathPanel) {
     h.Step();
     EXPECT_FALSE(h.gui().gamepaused);
     EXPECT_EQ(Time::timeScale(), 0.0f);
+}
+
+TEST_F(Level, LosingTheFocusPausesAndMutesAndRegainingItUnmutesAndKeepsThePause) {
+    struct Case {
+        const char* what;
+        int autoPause;  // the saved option; -1: absent (a store from before the option)
+        bool dead;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"option on", 1, false, true},
+        {"option from before it existed", -1, false, true},
+        {"option off: the level runs on, unheard", 0, false, false},
+        {"dead: the death panel stays alone", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.autoPause < 0)
+            saved::Delete(keys::autoPause);
+        else
+            saved::Set(keys::autoPause, c.autoPause);
+        HeroSim h("1_Home", true);
+        h.StepSeconds(3.1);  // past the control hints
+        if (c.dead) h.gui().dead();
+        World& world = h.sim().world();
+        AudioSystem& audio = *world.System<AudioSystem>();
+        const float master = audio.masterVolume();
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse("0 focus lost\n30 focus gained\n60 focus lost\n", "f", &error))
+            << error;
+        world.System<InputSystem>()->PlayScript(script);
+        h.Step();
+        EXPECT_TRUE(audio.muted());
+        EXPECT_EQ(audio.masterVolume(), master);  // the volume options are untouched
+        EXPECT_EQ(h.gui().gamepaused, c.pauses);
+        EXPECT_EQ(Active(h.sim(), "HUD/PausePanel"), c.pauses);
+        EXPECT_EQ(Time::timeScale(), c.pauses || c.dead ? 0.0f : 1.0f);
+        h.Step(30);
+        EXPECT_FALSE(audio.muted());
+        EXPECT_EQ(h.gui().gamepaused, c.pauses);  // the panel waits for the player
+        EXPECT_EQ(Active(h.sim(), "HUD/PausePanel"), c.pauses);
+        // Losing it again while paused leaves the pause as it is (no toggle back).
+        h.Step(30);
+        EXPECT_TRUE(audio.muted());
+        EXPECT_EQ(h.gui().gamepaused, c.pauses);
+        EXPECT_EQ(Active(h.sim(), "HUD/DeathPanel"), c.dead);
+    }
+}
+
+TEST_F(Level, ThePausePanelWorksWithKeysAndTheBackKeyResumesOnce) {
+    HeroSim h("1_Home", true);
+    h.StepSeconds(3.1);
+    auto tap = [&](Key k) {
+        h.KeyDown(k);
+        h.Step();
+        h.KeyUp(k);
+        h.Step();
+    };
+    UiSystem& ui = *h.sim().world().System<UiSystem>();
+    EXPECT_EQ(ui.focused(), nullptr);  // the play buttons take no focus: arrows walk the hero
+    tap(Key::Escape);
+    ASSERT_TRUE(h.gui().gamepaused);
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(ui.focused()->entity().name, "OptionsButton");  // the pause panel's first button
+    tap(Key::Enter);  // to the options page: its first slider takes the focus
+    EXPECT_TRUE(Active(h.sim(), "HUD/PausePanel/OptionsPage2"));
+    EXPECT_EQ(ui.focused()->entity().name, "VerticalSlider");
+    const float before = h.gui().VerticalFreeLook->value();
+    tap(Key::Right);  // a tenth of the range, saved at once
+    EXPECT_NEAR(h.gui().VerticalFreeLook->value(), before + 0.28f, 1e-4f);
+    EXPECT_NEAR(saved::Get(keys::VerticalFreeLook), before + 0.28f, 1e-4f);
+    // Escape presses the pause panel's back button (Resume) and the level does not take the
+    // same press as a second toggle.
+    tap(Key::Escape);
+    EXPECT_FALSE(h.gui().gamepaused);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(ui.focused(), nullptr);
+    tap(Key::Escape);
+    EXPECT_TRUE(h.gui().gamepaused);
 }
 
 }  // namespace

@@ -320,16 +320,53 @@ TEST_F(MainMenu, TheBackKeyQuitsFromTheMainPanelOnlyWithNothingOpenOverIt) {
     struct Case {
         const char* open;  // shown over the main panel, or nullptr
         bool quits;
+        bool closes;  // the window has a back button, which the back key presses
     };
-    for (const Case& c : {Case{nullptr, true}, Case{"Menu/ResetConfirm", false},
-                          Case{"Menu/OptionsWindow", false}, Case{"Menu/TutorialWindow", false}}) {
+    for (const Case& c :
+         {Case{nullptr, true, false}, Case{"Menu/ResetConfirm", false, true},
+          Case{"Menu/OptionsWindow", false, true}, Case{"Menu/TutorialWindow", false, false}}) {
         SCOPED_TRACE(c.open ? c.open : "nothing");
         Start();
         if (c.open) sim().Find(c.open).SetActive(true);
         sim().world().System<InputSystem>()->PushEvent(InputEvent::KeyDown(Key::Escape));
         sim().Step();
         EXPECT_EQ(Device::System()->quitRequested(), c.quits);
+        if (c.open) {
+            EXPECT_EQ(Shown(c.open), !c.closes);
+        }
     }
+}
+
+TEST_F(MainMenu, TheOptionsWindowWorksWithKeysAndKeepsTheAutoPauseOption) {
+    Start();
+    auto tap = [&](Key k) {
+        sim().world().System<InputSystem>()->PushEvent(InputEvent::KeyDown(k));
+        sim().Step();
+        sim().world().System<InputSystem>()->PushEvent(InputEvent::KeyUp(k));
+        sim().Step();
+    };
+    Toggle& autoPause = sim().Get<Toggle>("Menu/OptionsWindow/Page1/AutoPauseToggle");
+    EXPECT_TRUE(autoPause.isOn());  // seeded on
+    for (Key k : {Key::Down, Key::Down, Key::Enter})
+        tap(k);
+    ASSERT_TRUE(Shown("Menu/OptionsWindow"));
+    tap(Key::Right);  // the music slider has the focus
+    EXPECT_FLOAT_EQ(saved::Get(keys::Music), 0.5f);
+    for (Key k : {Key::Down, Key::Down, Key::Down, Key::Right, Key::Space})
+        tap(k);
+    EXPECT_FALSE(autoPause.isOn());
+    EXPECT_EQ(saved::Get(keys::autoPause), 0);
+    tap(Key::Escape);
+    EXPECT_FALSE(Shown("Menu/OptionsWindow"));
+    EXPECT_FALSE(Device::System()->quitRequested());
+
+    // The next start shows the saved choice; a store seeded before the option reads it as on.
+    Start();
+    EXPECT_FALSE(sim().Get<Toggle>("Menu/OptionsWindow/Page1/AutoPauseToggle").isOn());
+    saved::Delete(keys::autoPause);
+    Start();
+    EXPECT_TRUE(sim().Get<Toggle>("Menu/OptionsWindow/Page1/AutoPauseToggle").isOn());
+    EXPECT_FALSE(saved::Has(keys::autoPause));  // filling the toggle ran no handler
 }
 
 TEST_F(MainMenu, TheBloomToggleAndTheEffectFollowTheSavedOption) {

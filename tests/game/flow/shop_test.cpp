@@ -78,6 +78,7 @@ protected:
         ASSERT_TRUE(op->problems().empty()) << op->problems().items().front().ToString();
         sim_->Step();
         category_ = category;
+        activeAtOpen_ = sim_->scenes().activeSceneName();
     }
 
     SimWorld& sim() { return *sim_; }
@@ -86,11 +87,12 @@ protected:
     }
     GameManagerSelector& state() { return sim_->Get<GameManagerSelector>("Shop"); }
     std::string Label(std::string_view name) { return sim_->Find(name).Get<Text>()->text; }
-    /// The scene the shop asked to load, once it is up ("" when no load was asked for).
+    /// The scene the shop asked to load, once it is up ("" when the scene that was active when
+    /// the shop opened still is).
     std::string Pending() {
-        if (!sim_->scenes().IsLoadPending()) return {};
         sim_->StepUntil([&] { return !sim_->scenes().IsLoadPending(); });
-        return sim_->scenes().activeSceneName();
+        const std::string now = sim_->scenes().activeSceneName();
+        return now == activeAtOpen_ ? std::string() : now;
     }
 
     /// Screen pixel (top-left origin, as input events carry) of an item's centre.
@@ -106,6 +108,7 @@ protected:
 
     std::unique_ptr<SimWorld> sim_;
     Category category_ = Category::Bows;
+    std::string activeAtOpen_;
 };
 
 // ---------------------------------------------------------------- rules
@@ -340,6 +343,7 @@ TEST_F(Shop, InsideALevelBackClosesTheShopAndAStaleFlagFallsBackToTheMenu) {
     sim_ = std::make_unique<SimWorld>(SimWorldOptions().Module(UseShop));
     ASSERT_FALSE(sim_->LoadScene("shop")->failed());
     sim().Step();
+    activeAtOpen_ = "shop";
     state().back();
     EXPECT_EQ(Pending(), "mainMenu");
     EXPECT_EQ(saved::Get(keys::ingame), 0);
@@ -360,6 +364,41 @@ TEST_F(Shop, QualitySliderSetsTheLevelAndShowsItAsPercent) {
     EXPECT_FALSE(sim().Find("Shop/Panel/Details").activeSelf());
     state().next();
     EXPECT_EQ(state().panel(), 0);
+}
+
+// ---------------------------------------------------------------- keys and gamepad
+
+TEST_F(Shop, LeftAndRightBrowseUpAndDownMoveTheFocusEscapeGoesBack) {
+    saved::Set(keys::gold, 20);
+    Open(Category::Swords);
+    const auto press = [&](InputEvent down, InputEvent up) {
+        Touch(down);
+        Touch(up);
+    };
+    const auto key = [&](Key k) { press(InputEvent::KeyDown(k), InputEvent::KeyUp(k)); };
+    UiSystem& ui = *sim().world().System<UiSystem>();
+    key(Key::Right);
+    EXPECT_EQ(carousel().IndexSelected, 1);
+    const Selectable* before = ui.focused();
+    key(Key::Right);
+    key(Key::Left);
+    EXPECT_EQ(carousel().IndexSelected, 1);
+    EXPECT_EQ(ui.focused(), before) << "left and right are the carousel's";
+    // The d-pad browses too.
+    press(InputEvent::PadButtonDown(0, GamepadButton::DpadRight),
+          InputEvent::PadButtonUp(0, GamepadButton::DpadRight));
+    EXPECT_EQ(carousel().IndexSelected, 2);
+    key(Key::Left);
+
+    // Down to the bottom row, Enter buys the sword in front.
+    ASSERT_TRUE(ui.SetFocus(sim().Find("Shop/Buy").Get<Button>()));
+    key(Key::Enter);
+    EXPECT_EQ(saved::Get(keys::gold), 0);
+    EXPECT_FALSE(carousel().FrontItem()->Locked);
+    key(Key::Up);
+    EXPECT_NE(ui.focused(), sim().Find("Shop/Buy").Get<Button>());
+    key(Key::Escape);
+    EXPECT_EQ(Pending(), "predvyber");
 }
 
 // ---------------------------------------------------------------- the carousel by pointer
