@@ -439,10 +439,10 @@ def options_window():
                                    "isOn": False, "graphic": f"{path}/{name}/Check",
                                    "onValueChanged": [call(method)]}}],
                         [box("Check", [0.2, 0.2], [0.8, 0.8], GOLD, radius=5)]))
-    back = button("Back", [0.36, 0.04], [0.64, 0.14], "Back",
+    back = button("Back", [0.2, 0.04], [0.48, 0.14], "Back",
                   [call("Options", object=f"{MENU}/OptionsWindow/Page1/Back")], cancel=True)
     rows.append(back)
-    rows.append(button("Controls", [0.67, 0.04], [0.95, 0.14], "Controls",
+    rows.append(button("Controls", [0.52, 0.04], [0.8, 0.14], "Controls",
                        [call("Open", target=CONTROLS, component="ControlsPage")],
                        color=BUTTON_DARK))
     page = obj("Page1", [rect([0, 0], [1, 0.86])], rows)
