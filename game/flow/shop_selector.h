@@ -97,7 +97,7 @@ public:
     float SelectionSpeed = 6;
     /// Drag gain (see the header).
     float DragSpeed = 10;
-    /// Turning speed of the front item, in tenths of degrees per second.
+    /// Turning speed of the front item (with `RotateItem`): `RotationItem` × 10 degrees a second.
     float RotationItem = 3;
     bool RotateItem = false;
     Vec3 RotationVector{0, 1, 0};
