@@ -738,8 +738,9 @@ def _object_lines(o, depth, out):
     out.append(pad + "]}")
 
 
-def render(name, doc):
-    lines = ["// " + line for line in textwrap.wrap(HEADERS[name], 96)] + ['{"objects": [']
+def render(header, doc):
+    """A scene file: the header as a comment, then one line per object, children indented."""
+    lines = ["// " + line for line in textwrap.wrap(header, 96)] + ['{"objects": [']
     for i, o in enumerate(doc["objects"]):
         _object_lines(o, 1, lines)
         if i + 1 < len(doc["objects"]):
@@ -750,7 +751,8 @@ def render(name, doc):
 
 def main(argv):
     return content_files.run(
-        argv, [(f"scenes/{name}.json", render(name, doc)) for name, doc in scenes().items()])
+        argv,
+        [(f"scenes/{name}.json", render(HEADERS[name], doc)) for name, doc in scenes().items()])
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ Usage:  gen_shop_scenes.py [--check] [content-dir]
 
 import pathlib
 import sys
-import textwrap
 
 sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -418,19 +417,10 @@ def scenes():
     return {"predvyber": weapons_scene(), "predvyber2": ships_scene(), "shop": shop_scene()}
 
 
-def render(name, doc):
-    lines = ["// " + line for line in textwrap.wrap(HEADERS[name], 96)] + ['{"objects": [']
-    for i, o in enumerate(doc["objects"]):
-        ui._object_lines(o, 1, lines)
-        if i + 1 < len(doc["objects"]):
-            lines[-1] += ","
-    lines.append("]}")
-    return "\n".join(lines) + "\n"
-
-
 def main(argv):
     return content_files.run(
-        argv, [(f"scenes/{name}.json", render(name, doc)) for name, doc in scenes().items()])
+        argv,
+        [(f"scenes/{name}.json", ui.render(HEADERS[name], doc)) for name, doc in scenes().items()])
 
 
 if __name__ == "__main__":
