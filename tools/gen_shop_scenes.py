@@ -91,6 +91,9 @@ CREW = [(n, 0 if k == 0 else 40 + 30 * k + 3 * k * k, 1 + k, 1 + k // 3)
 CATEGORIES = ["0Bows", "1Axes", "2Swords", "3Maces", "4Ammunition", "5Ships", "6Crew", "7Guns"]
 TITLES = ["Bows", "Axes", "Swords", "Maces", "Ammunition", "Ships", "Crew", "Guns"]
 
+# The source the screens' buttons click on (and the shop rings a purchase on).
+CLICK_SOURCE = {"type": "AudioSource", "fields": {"playOnAwake": False}}
+
 SHOP = "Shop"
 CAROUSELS = "Carousels"
 CAMERA = "ShopCamera"
@@ -299,7 +302,9 @@ def shop_canvas():
         ui.button("NextPanel", [0.83, 0.87], [0.97, 0.98], "\u25B6", [gm("next")], size=24,
                   color=ui.BUTTON_DARK, radius=12),
     ]
-    canvas = ui.canvas_root(SHOP, [{"type": "GameManagerSelector", "fields": fields}], [
+    fields["purchaseSound"] = ui.REWARD_SOUND
+    canvas = ui.canvas_root(SHOP, [{"type": "GameManagerSelector", "fields": fields},
+                                   CLICK_SOURCE], [
         ui.frame("TopBar", [0.015, 0.885], [0.985, 0.975], ui.PANEL, radius=20, children=[
             ui.label("ItemDataVyber", [0.02, 0], [0.4, 1], "Shop", 34, ui.GOLD,
                      align="MiddleLeft", bold=True),
@@ -366,7 +371,8 @@ def category_scene(screen, title, cards):
     kids.append(ui.obj("Loading", [ui.rect([0, 0], [1, 1]), ui.image(ui.SHADE, True)], [
         ui.label("Text", [0.3, 0.44], [0.7, 0.56], "Loading\u2026", 44, ui.GOLD, bold=True)],
         active=False))
-    comps = [{"type": "vyberZbrani", "fields": {"loadingText": f"{screen}/Loading"}}]
+    comps = [{"type": "vyberZbrani", "fields": {"loadingText": f"{screen}/Loading"}},
+             CLICK_SOURCE]
     return {"objects": [ui.camera(bloom=False), ui.canvas_root(screen, comps, kids)]}
 
 

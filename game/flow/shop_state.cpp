@@ -1,5 +1,6 @@
 #include "game/flow/shop_state.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/message.h"
@@ -99,6 +100,7 @@ void GameManagerSelector::Reflect(TypeInfo<GameManagerSelector>& t) {
         .field("weaponButton", &GameManagerSelector::weaponButton)
         .field("canvasy", &GameManagerSelector::canvasy)
         .field("tlacitka", &GameManagerSelector::tlacitka)
+        .field("purchaseSound", &GameManagerSelector::purchaseSound)
         .method("back", &GameManagerSelector::back)
         .method("back2", &GameManagerSelector::back2)
         .method("Play", &GameManagerSelector::Play)
@@ -215,6 +217,8 @@ bool GameManagerSelector::Buy(Category category, int index, ItemsManager& item) 
     }
     Coins -= price;
     CoinsSpent += price;
+    if (AudioSource* source = Get<AudioSource>(); source && purchaseSound)
+        source->PlayOnce(purchaseSound);
     Log::Info("shop: bought '{}' for {} gold; {} gold left", item.entity().name, price, Coins);
     return true;
 }

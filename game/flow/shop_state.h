@@ -15,6 +15,7 @@
 /// A purchase writes the gold, the ownership array or the ammunition count in one settings
 /// transaction, so a kill at any moment leaves both or neither.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
@@ -100,6 +101,8 @@ public:
     float Speed = 10;
     /// The item chosen with `more` (turned by the turn table).
     Ref<Entity> selectedItem;
+    /// Rung on this object's AudioSource when a purchase goes through.
+    AudioClipPtr purchaseSound;
     /// Play: the weapon button and the canvases hidden, the button group shown.
     Ref<Entity> weaponButton;
     List<Ref<Entity>> canvasy;

@@ -395,6 +395,8 @@ TEST_F(Shop, LeftAndRightBrowseUpAndDownMoveTheFocusEscapeGoesBack) {
     key(Key::Enter);
     EXPECT_EQ(saved::Get(keys::gold), 0);
     EXPECT_FALSE(carousel().FrontItem()->Locked);
+    EXPECT_EQ(sim().log().Count("has no enabled AudioSource", LogLevel::Warn), 0)
+        << "the shop's buttons click on the shop's own source";
     key(Key::Up);
     EXPECT_NE(ui.focused(), sim().Find("Shop/Buy").Get<Button>());
     key(Key::Escape);
