@@ -350,14 +350,90 @@ def shop_scene():
 CARD = [0.2, 0.11, 0.07, 0.95]
 
 
-def card(name, a0, a1, title, subtitle, method, screen):
+# The cards' pictures: each drawn from the interface's own rounded boxes in a 160 x 100 box of
+# reference pixels (fixed, so it keeps its shape at every aspect ratio), y up from its centre.
+WOOD = [0.62, 0.38, 0.16, 1]
+RED = [0.72, 0.18, 0.14, 1]
+DIAGONAL = (0.7071, 0.7071)
+
+
+def piece(name, x, y, w, h, color, rotation=0, radius=0):
+    return ui.obj(name, [ui.rect([0.5, 0.5], [0.5, 0.5], size=(w, h), pos=(x, y)),
+                         ui.image(color, radius=radius)], rotation=rotation)
+
+
+def along(name, t, w, h, color, side=0, radius=0):
+    """A piece on the picture's rising diagonal, `t` px from the centre (`side` px to its
+    upper left), its long side along the diagonal."""
+    x = t * DIAGONAL[0] - side * DIAGONAL[1]
+    y = t * DIAGONAL[1] + side * DIAGONAL[0]
+    return piece(name, round(x, 1), round(y, 1), w, h, color, -45, radius)
+
+
+def picture(kind):
+    if kind == "Swords":
+        parts = [along("Blade", 14, 12, 74, ui.STEEL, radius=3),
+                 along("Guard", -24, 42, 8, ui.GOLD, radius=3),
+                 along("Grip", -35, 8, 18, ui.LEATHER),
+                 along("Pommel", -46, 12, 12, ui.GOLD, radius=6)]
+    elif kind == "Axes":
+        parts = [along("Haft", -6, 8, 88, WOOD, radius=3),
+                 along("Head", 26, 30, 24, ui.STEEL, side=12, radius=8),
+                 along("Edge", 26, 6, 30, ui.CREAM, side=26, radius=3)]
+    elif kind == "Maces":
+        parts = [along("Handle", -12, 9, 70, WOOD, radius=3)]
+        cx, cy = round(28 * DIAGONAL[0], 1), round(28 * DIAGONAL[1], 1)
+        for i, (dx, dy) in enumerate([(0, 22), (0, -22), (22, 0), (-22, 0)]):
+            parts.append(piece(f"Spike{i}", cx + dx, cy + dy, 11, 11, ui.STEEL, 45))
+        parts.append(piece("Head", cx, cy, 36, 36, ui.STEEL_DARK, radius=18))
+    elif kind == "Bows":
+        parts = [piece("UpperLimb", 10, 22, 8, 48, WOOD, 20, 3),
+                 piece("LowerLimb", 10, -22, 8, 48, WOOD, -20, 3),
+                 piece("Grip", 17, 0, 10, 18, ui.LEATHER, radius=3),
+                 piece("String", 0, 0, 2, 88, ui.CREAM),
+                 piece("Arrow", 6, 0, 76, 3, ui.CREAM),
+                 piece("Fletch", -28, 0, 12, 9, RED, radius=2)]
+    elif kind == "Ammunition":
+        parts = []
+        for i, (x, fletch) in enumerate([(-22, RED), (0, ui.CREAM), (22, [0.4, 0.6, 0.3, 1])]):
+            parts += [piece(f"Shaft{i}", x, 0, 3, 74, WOOD),
+                      piece(f"Fletch{i}", x, -30, 11, 14, fletch, radius=2),
+                      piece(f"Head{i}", x, 37, 9, 9, ui.STEEL, 45)]
+    elif kind == "Guns":
+        parts = [piece("Barrel", 14, 10, 80, 10, ui.STEEL_DARK, radius=3),
+                 piece("Stock", -30, -8, 18, 38, WOOD, -30, 5),
+                 piece("Band", 20, 10, 6, 14, ui.GOLD),
+                 piece("Trigger", -12, -2, 6, 12, ui.GOLD, radius=2)]
+    elif kind == "Ships":
+        parts = [piece("Mast", 0, 12, 5, 74, WOOD),
+                 piece("Sail", 2, 14, 56, 44, ui.CREAM, radius=5),
+                 piece("Flag", 10, 47, 18, 10, RED, radius=2),
+                 piece("Hull", 0, -26, 112, 24, [0.42, 0.24, 0.12, 1], radius=11),
+                 piece("Rail", 0, -15, 100, 4, ui.GOLD, radius=2)]
+    else:  # Crew
+        parts = [piece("Coat", 0, -28, 48, 44, RED, radius=14),
+                 piece("Head", 0, 10, 34, 34, ui.SKIN, radius=17),
+                 piece("Beard", 0, 0, 26, 14, [0.4, 0.22, 0.1, 1], radius=7),
+                 piece("Patch", 7, 13, 9, 7, ui.RIDGE_NEAR, radius=2),
+                 piece("Brim", 0, 27, 58, 8, ui.RIDGE_NEAR, radius=4),
+                 piece("Crown", 0, 36, 32, 16, ui.RIDGE_NEAR, radius=6),
+                 piece("Band", 0, 31, 32, 4, ui.GOLD)]
+    return ui.obj("Picture", [ui.rect([0.5, 0.7], [0.5, 0.7], size=(160, 100))], parts)
+
+
+def card(name, a0, a1, title, subtitle, method, screen, scale=1.0):
+    """A category button: its picture (`scale` times the 160 x 100 box), title and subtitle."""
+    art = picture(name)
+    if scale != 1.0:
+        art["transform"] = {"scale": [scale, scale, 1]}
     return ui.obj(name, [ui.rect(a0, a1), ui.image(CARD, True, ui.R_PANEL, 3, ui.AMBER),
                          {"type": "Button", "fields": {
                              "clickSound": ui.CLICK,
                              "onClick": [ui.call(method, target=screen,
                                                  component="vyberZbrani")]}}], [
-        ui.label("Title", [0.05, 0.45], [0.95, 0.85], title, 40, ui.GOLD, bold=True),
-        ui.label("Subtitle", [0.05, 0.15], [0.95, 0.42], subtitle, 22, ui.MUTED),
+        art,
+        ui.label("Title", [0.05, 0.22], [0.95, 0.44], title, 34, ui.GOLD, bold=True),
+        ui.label("Subtitle", [0.05, 0.05], [0.95, 0.22], subtitle, 20, ui.MUTED),
     ])
 
 
@@ -404,7 +480,8 @@ def ships_scene():
     entries = [("Ships", "Ships", f"{len(SHIPS)} ships to sail", "ship"),
                ("Crew", "Crew", f"{len(CREW)} sailors to hire", "crew")]
     screen = "Harbour"
-    cards = [card(n, a0, a1, t, s, m, screen) for n, a0, a1, t, s, m in grid(entries, 2)]
+    cards = [card(n, a0, a1, t, s, m, screen, scale=2.0)
+             for n, a0, a1, t, s, m in grid(entries, 2)]
     return category_scene(screen, "HARBOUR", cards)
 
 
