@@ -38,6 +38,7 @@ constexpr float kLinearDragGain = -0.002f;
 constexpr float kFrameGain = -1.5f;
 constexpr float kFrameRate = 5.0f;
 
+// The label refresh's wrap: one past the end is the first item, one before the first the last.
 int Wrap(int index, int count) {
     if (count <= 0) return 0;
     if (index >= count) return 0;
@@ -45,6 +46,7 @@ int Wrap(int index, int count) {
     return index;
 }
 
+// Any index onto the items, counting round (drags and taps may go several items past).
 int WrapAny(int index, int count) { return count <= 0 ? 0 : ((index % count) + count) % count; }
 
 void SetText(const Ref<Text>& label, const std::string& value) {

@@ -110,32 +110,35 @@ void GameManagerSelector::Reflect(TypeInfo<GameManagerSelector>& t) {
         .method("OnQualitySliderChange", &GameManagerSelector::OnQualitySliderChange);
 }
 
+namespace {
+
+/// Where a category's items and its copy of the saved ownership live in the shop state, by
+/// category number; ammunition, never owned, has neither.
+struct CategoryLists {
+    List<Ref<ItemsManager>> GameManagerSelector::*items;
+    List<int> GameManagerSelector::*owned;
+};
+constexpr CategoryLists kCategoryLists[shop::kCategoryCount] = {
+    {&GameManagerSelector::Bow, &GameManagerSelector::bowsPoleX},
+    {&GameManagerSelector::Axe, &GameManagerSelector::axesPoleX},
+    {&GameManagerSelector::Sword, &GameManagerSelector::swordsPoleX},
+    {&GameManagerSelector::Mace, &GameManagerSelector::macesPoleX},
+    {nullptr, nullptr},
+    {&GameManagerSelector::Ships, &GameManagerSelector::shipsPoleX},
+    {&GameManagerSelector::Pirates, &GameManagerSelector::piratesPoleX},
+    {&GameManagerSelector::Guns, &GameManagerSelector::gunsPoleX},
+};
+
+}  // namespace
+
 List<Ref<ItemsManager>>* GameManagerSelector::ItemsOf(Category c) {
-    switch (c) {
-        case Category::Bows: return &Bow;
-        case Category::Axes: return &Axe;
-        case Category::Swords: return &Sword;
-        case Category::Maces: return &Mace;
-        case Category::Ships: return &Ships;
-        case Category::Crew: return &Pirates;
-        case Category::Guns: return &Guns;
-        case Category::Ammunition: break;
-    }
-    return nullptr;
+    const auto member = kCategoryLists[static_cast<int>(c)].items;
+    return member ? &(this->*member) : nullptr;
 }
 
 List<int>* GameManagerSelector::OwnershipOf(Category c) {
-    switch (c) {
-        case Category::Bows: return &bowsPoleX;
-        case Category::Axes: return &axesPoleX;
-        case Category::Swords: return &swordsPoleX;
-        case Category::Maces: return &macesPoleX;
-        case Category::Ships: return &shipsPoleX;
-        case Category::Crew: return &piratesPoleX;
-        case Category::Guns: return &gunsPoleX;
-        case Category::Ammunition: break;
-    }
-    return nullptr;
+    const auto member = kCategoryLists[static_cast<int>(c)].owned;
+    return member ? &(this->*member) : nullptr;
 }
 
 void GameManagerSelector::OnStart() { EnsureStarted(); }
