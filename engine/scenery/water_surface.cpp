@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ void WaterSurface::Reflect(TypeInfo<WaterSurface>& t) {
     t.base<Renderer>()
         .field("size", &WaterSurface::size)
         .field("resolution", &WaterSurface::resolution)
+        .field("detailRadius", &WaterSurface::detailRadius)
         .field("waves", &WaterSurface::waves)
         .field("deepColor", &WaterSurface::deepColor)
         .field("shallowColor", &WaterSurface::shallowColor)
@@ -37,6 +39,7 @@ WaterSurface::WaterSurface(const WaterSurface& other)
     : Renderer(other),
       size(other.size),
       resolution(other.resolution),
+      detailRadius(other.detailRadius),
       waves(other.waves),
       deepColor(other.deepColor),
       shallowColor(other.shallowColor),
@@ -146,6 +149,40 @@ int WaterSurface::cellsZ() const {
     return z;
 }
 
+std::vector<float> WaterSurface::GridLine(float extent, int cells, float focus, float radius) {
+    cells = std::max(cells, 1);
+    const float half = std::isfinite(extent) ? std::abs(extent) * 0.5f : 0.0f;
+    std::vector<float> out(static_cast<std::size_t>(cells) + 1);
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(focus) || half <= 0) {
+        for (int i = 0; i <= cells; ++i)
+            out[static_cast<std::size_t>(i)] =
+                -half + 2 * half * static_cast<float>(i) / static_cast<float>(cells);
+        return out;
+    }
+    // Spacing grows with the distance d from the focus as (1 + d / radius): the cells needed
+    // to reach distance d grow with log(1 + d / radius), and each side gets its share of them.
+    const float f = math::Clamp(focus, -half, half);
+    const float before = std::log1p((f + half) / radius), after = std::log1p((half - f) / radius);
+    const float total = before + after;
+    int cellsBefore = static_cast<int>(std::lround(static_cast<float>(cells) * before / total));
+    // A side with length keeps at least one cell.
+    if (f + half > 0 && cellsBefore == 0) cellsBefore = 1;
+    if (half - f > 0 && cellsBefore == cells) cellsBefore = cells - 1;
+    const int cellsAfter = cells - cellsBefore;
+    for (int i = 0; i <= cellsBefore; ++i) {
+        const float k = static_cast<float>(cellsBefore - i) / static_cast<float>(cellsBefore);
+        out[static_cast<std::size_t>(i)] = f - radius * std::expm1(k * before);
+    }
+    for (int i = 1; i <= cellsAfter; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(cellsAfter);
+        out[static_cast<std::size_t>(cellsBefore + i)] = f + radius * std::expm1(k * after);
+    }
+    // The ends sit exactly on the edges.
+    out.front() = -half;
+    out.back() = half;
+    return out;
+}
+
 void WaterSurface::BuildGrid() {
     Cells(cellsX_, cellsZ_);
     builtSize_ = size;
@@ -153,20 +190,10 @@ void WaterSurface::BuildGrid() {
         mesh_ = std::make_shared<Mesh>();
         mesh_->name = "Water";
     }
-    const float sx = std::abs(size.x), sz = std::abs(size.y);
-    std::vector<Vec3> pos;
-    std::vector<Vec2> uv;
+    // Flat and evenly spaced until UpdateGrid places the vertices.
     const std::size_t count =
         static_cast<std::size_t>(cellsX_ + 1) * static_cast<std::size_t>(cellsZ_ + 1);
-    pos.reserve(count);
-    uv.reserve(count);
-    for (int z = 0; z <= cellsZ_; ++z)
-        for (int x = 0; x <= cellsX_; ++x) {
-            const float lx = (static_cast<float>(x) / static_cast<float>(cellsX_) - 0.5f) * sx;
-            const float lz = (static_cast<float>(z) / static_cast<float>(cellsZ_) - 0.5f) * sz;
-            pos.push_back({lx, 0, lz});
-            uv.push_back({lx, lz});
-        }
+    std::vector<Vec3> pos(count, Vec3(0));
     std::vector<std::uint32_t> tri;
     tri.reserve(static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_) * 6);
     const auto w = static_cast<std::uint32_t>(cellsX_ + 1);
@@ -177,7 +204,6 @@ void WaterSurface::BuildGrid() {
         }
     mesh_->Clear();
     mesh_->SetVertices(std::move(pos));
-    mesh_->SetUV(std::move(uv));
     mesh_->SetTriangles(std::move(tri));
     shownTime_ = -1;
 }
@@ -186,8 +212,17 @@ void WaterSurface::UpdateGrid(double t) {
     int cx = 0, cz = 0;
     Cells(cx, cz);
     if (!mesh_ || cx != cellsX_ || cz != cellsZ_ || builtSize_ != size) BuildGrid();
-    if (t == shownTime_) return;
+    // The grid gathers its detail under the main camera (the object's centre without one).
+    Vec2 focus(0);
+    if (detailRadius > 0) {
+        if (const Camera* cam = Camera::Main(world())) {
+            const Vec3 l = transform().InverseTransformPoint(cam->transform().position());
+            if (math::IsFinite(l)) focus = {l.x, l.z};
+        }
+    }
+    if (t == shownTime_ && focus == shownFocus_) return;
     shownTime_ = t;
+    shownFocus_ = focus;
     if (!warnedWaves_ &&
         std::any_of(waves.begin(), waves.end(), [](const WaterWave& w) { return !Usable(w); })) {
         Log::Error(
@@ -201,7 +236,17 @@ void WaterSurface::UpdateGrid(double t) {
     // Ripples on a pond do not break: the crests whiten in full once the waves reach
     // kFullCrestAmplitude.
     const float crestShare = math::Clamp01(top / kFullCrestAmplitude);
-    std::vector<Vec3> pos = mesh_->vertices();
+    const std::vector<float> xs = GridLine(std::abs(size.x), cellsX_, focus.x, detailRadius);
+    const std::vector<float> zs = GridLine(std::abs(size.y), cellsZ_, focus.y, detailRadius);
+    std::vector<Vec3> pos;
+    std::vector<Vec2> uv;
+    pos.reserve(xs.size() * zs.size());
+    uv.reserve(xs.size() * zs.size());
+    for (float z : zs)
+        for (float x : xs) {
+            pos.push_back({x, 0, z});
+            uv.push_back({x, z});
+        }
     std::vector<Vec3> nrm(pos.size());
     std::vector<Color> col(pos.size());
     for (std::size_t i = 0; i < pos.size(); ++i) {
@@ -220,6 +265,7 @@ void WaterSurface::UpdateGrid(double t) {
     }
     mesh_->SetVertices(std::move(pos));
     mesh_->SetNormals(std::move(nrm));
+    mesh_->SetUV(std::move(uv));
     mesh_->SetColors(std::move(col));
 }
 

@@ -12,7 +12,10 @@
 /// `HeightAt` and `NormalAt` answer for any world x, z at the world's current game time (the time
 /// the drawn grid shows), so ships and floating props can ride the same waves that are drawn.
 /// The grid is `resolution` cells along its longer side, cut down so it never holds more than
-/// kMaxWaterVertices vertices; it is only moved while some camera sees it.
+/// kMaxWaterVertices vertices, and always spans the whole `size`. Its rows and columns crowd
+/// together under the main camera and spread out with distance (see `detailRadius`), so a wide
+/// sea keeps fine waves near the player at the same vertex count. It is only moved while some
+/// camera sees it.
 ///
 /// Keep the object level (turn it about y only): heights are measured along world up.
 
@@ -56,6 +59,9 @@ public:
     Vec2 size{100, 100};
     /// Grid cells along the longer side (>= 2; cut down to stay under kMaxWaterVertices).
     int resolution = 96;
+    /// Distance in metres over which the grid's spacing doubles away from the point under the
+    /// main camera (<= 0: evenly spaced rows and columns).
+    float detailRadius = 40;
     /// The waves summed into the surface (none: a still, flat surface).
     std::vector<WaterWave> waves{
         {0.35f, 18, 3.0f, 0, 0}, {0.2f, 9, 2.2f, 55, 40}, {0.08f, 4, 1.4f, -30, 110}};
@@ -93,6 +99,10 @@ public:
     int cellsX() const;
     int cellsZ() const;
 
+    /// Coordinates of the `cells` + 1 grid lines across an `extent` (metres, centred on 0),
+    /// spaced (1 + d / radius) apart at distance d from `focus`; evenly for a radius <= 0.
+    static std::vector<float> GridLine(float extent, int cells, float focus, float radius);
+
     /// The drawn grid, moved to the current time first.
     const MeshPtr& mesh();
     /// Moves the grid to time `t` (the render phase does so with the world's game time).
@@ -112,6 +122,7 @@ private:
     int cellsX_ = 0, cellsZ_ = 0;
     Vec2 builtSize_{0, 0};
     double shownTime_ = -1;
+    Vec2 shownFocus_{0, 0};
     bool warnedWaves_ = false;
 };
 
