@@ -238,31 +238,57 @@ void WaterSurface::UpdateGrid(double t) {
     const float crestShare = math::Clamp01(top / kFullCrestAmplitude);
     const std::vector<float> xs = GridLine(std::abs(size.x), cellsX_, focus.x, detailRadius);
     const std::vector<float> zs = GridLine(std::abs(size.y), cellsZ_, focus.y, detailRadius);
-    std::vector<Vec3> pos;
-    std::vector<Vec2> uv;
-    pos.reserve(xs.size() * zs.size());
-    uv.reserve(xs.size() * zs.size());
-    for (float z : zs)
-        for (float x : xs) {
-            pos.push_back({x, 0, z});
-            uv.push_back({x, z});
+    // The grid is a product of columns and rows, so each wave's phase splits into a part of
+    // the column and a part of the row: sin(a + b) = sin a cos b + cos a sin b. That takes
+    // the sines per column and per row instead of per vertex.
+    const std::size_t nx = xs.size(), nz = zs.size(), count = nx * nz;
+    std::vector<float> height(count, 0.0f), slopeX(count, 0.0f), slopeZ(count, 0.0f);
+    std::vector<float> sinA(nx), cosA(nx), sinB(nz), cosB(nz);
+    for (const WaterWave& w : waves) {
+        if (!Usable(w)) continue;
+        const float k = 2 * math::kPi / w.wavelength;
+        const float dir = w.direction * math::kDeg2Rad;
+        const Vec2 along{std::sin(dir), std::cos(dir)};
+        const float shift = -TravelPhase(w, k, t) + w.phase * math::kDeg2Rad;
+        const float a = std::abs(w.amplitude);
+        for (std::size_t i = 0; i < nx; ++i) {
+            sinA[i] = std::sin(k * along.x * xs[i]);
+            cosA[i] = std::cos(k * along.x * xs[i]);
         }
-    std::vector<Vec3> nrm(pos.size());
-    std::vector<Color> col(pos.size());
-    for (std::size_t i = 0; i < pos.size(); ++i) {
-        Vec2 s;
-        const float h = Sample(waves, Vec2(pos[i].x, pos[i].z), t, &s);
-        pos[i].y = h;
-        nrm[i] = glm::normalize(Vec3(-s.x, 1, -s.y));
-        // 0 in the deepest trough, 1 on the highest crest.
-        const float up = top > 0 ? math::Clamp01(0.5f + 0.5f * h / top) : 0.5f;
-        Color c = math::Lerp(deepColor, shallowColor, up);
-        if (up > crestFrom && crestFrom < 1) {
-            const float k = (up - crestFrom) / (1 - crestFrom);
-            c = math::Lerp(c, crestColor, k * k * crestShare);
+        for (std::size_t j = 0; j < nz; ++j) {
+            sinB[j] = std::sin(k * along.y * zs[j] + shift);
+            cosB[j] = std::cos(k * along.y * zs[j] + shift);
         }
-        col[i] = c;
+        const float gx = a * k * along.x, gz = a * k * along.y;
+        for (std::size_t j = 0; j < nz; ++j)
+            for (std::size_t i = 0; i < nx; ++i) {
+                const std::size_t v = j * nx + i;
+                const float sn = sinA[i] * cosB[j] + cosA[i] * sinB[j];
+                const float cs = cosA[i] * cosB[j] - sinA[i] * sinB[j];
+                height[v] += a * sn;
+                slopeX[v] += gx * cs;
+                slopeZ[v] += gz * cs;
+            }
     }
+    std::vector<Vec3> pos(count), nrm(count);
+    std::vector<Vec2> uv(count);
+    std::vector<Color> col(count);
+    for (std::size_t j = 0; j < nz; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            const std::size_t v = j * nx + i;
+            const float h = height[v];
+            pos[v] = {xs[i], h, zs[j]};
+            uv[v] = {xs[i], zs[j]};
+            nrm[v] = glm::normalize(Vec3(-slopeX[v], 1, -slopeZ[v]));
+            // 0 in the deepest trough, 1 on the highest crest.
+            const float up = top > 0 ? math::Clamp01(0.5f + 0.5f * h / top) : 0.5f;
+            Color c = math::Lerp(deepColor, shallowColor, up);
+            if (up > crestFrom && crestFrom < 1) {
+                const float q = (up - crestFrom) / (1 - crestFrom);
+                c = math::Lerp(c, crestColor, q * q * crestShare);
+            }
+            col[v] = c;
+        }
     mesh_->SetVertices(std::move(pos));
     mesh_->SetNormals(std::move(nrm));
     mesh_->SetUV(std::move(uv));
