@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,8 +302,11 @@ const MeshPtr& WaterSurface::mesh() {
 }
 
 void WaterSurface::Submit(FrameScene& scene) {
-    // An unseen sea keeps still (its grid catches up when a camera turns to it).
-    if (!mesh_ || isVisible()) UpdateGrid(world().time().time);
+    // An unseen sea keeps still (its grid catches up when a camera turns to it), and so does
+    // one that no backend draws (headless runs; the height queries answer all the same).
+    RenderSystem* rs = world().System<RenderSystem>();
+    const bool drawn = rs && rs->backend().Draws();
+    if (!mesh_ || (isVisible() && drawn)) UpdateGrid(world().time().time);
     if (!mesh_ || mesh_->TriangleCount() == 0) return;
     Material& mat = material();
     const float a = std::isfinite(opacity) ? math::Clamp01(opacity) : 1.0f;

@@ -72,7 +72,8 @@ public:
     /// Share, 0..1, of the summed amplitude above which the crest colour shows (in full on waves
     /// of kFullCrestAmplitude and more, faintly on ripples).
     float crestStart = 0.6f;
-    /// Opacity 0..1 of the surface (1: opaque).
+    /// Opacity 0..1 of the surface (1: opaque). Translucent water shows what lies under it, so
+    /// a sea with no ground below it reads better opaque.
     float opacity = 0.88f;
 
     WaterSurface() {
