@@ -53,6 +53,18 @@ def props():
     return out
 
 
+# What must be solid: the hero walks round trees and rocks and stands on logs and the jetty; the
+# low plants are walked through.
+SOLID = ("Pine", "Broadleaf", "Birch", "DeadTree", "Palm", "Boulder", "RockCluster", "ShoreRock",
+         "FallenLog", "Stump", "Pier")
+COLLIDERS = ("BoxCollider", "SphereCollider", "CapsuleCollider")
+
+
+def count_colliders(o):
+    own = sum(1 for c in o.get("components", []) if c["type"] in COLLIDERS)
+    return own + sum(count_colliders(c) for c in o.get("children", []))
+
+
 def _compact(v):
     return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
 
@@ -92,6 +104,10 @@ def main(argv):
         parts = count_parts(obj)
         if parts > MAX_PARTS:
             raise SystemExit(f"world/nature/{name}: {parts} parts, more than {MAX_PARTS}")
+        solid = count_colliders(obj) > 0
+        if solid != name.startswith(SOLID):
+            raise SystemExit(f"world/nature/{name}: " + (
+                "a plant must not be solid" if solid else "needs a collider"))
         files.append((f"prefabs/world/nature/{name}.json",
                       gen_item_models.render(header, obj, TOOL)))
     header, objects = showcase.scene()
