@@ -68,6 +68,7 @@ void LevelHud::Reflect(TypeInfo<LevelHud>& t) {
         .field("aktivni", &LevelHud::aktivni)
         .field("levelUP", &LevelHud::levelUP)
         .field("on", &LevelHud::on)
+        .field("ObjPaky", &LevelHud::ObjPaky)
         .method("TahnoutPakou", &LevelHud::TahnoutPakou)
         .method("pauseGame", &LevelHud::pauseGame)
         .method("OptionsMethod", &LevelHud::OptionsMethod)
