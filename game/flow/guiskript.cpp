@@ -195,8 +195,8 @@ void guiskript::NextLevel() {
     if (Startlevel) return;
     // A level chosen on the map is what loads; counting one more level would skip past it.
     if (done || heldLoad()) {
-        Log::Info("guiskript on '{}': next level ignored; '{}' is chosen on the map",
-                  entity().name, nazevLevelu2);
+        Log::Info("guiskript on '{}': next level ignored; '{}' is chosen on the map", entity().name,
+                  nazevLevelu2);
         return;
     }
     const int level = saved::Get(keys::level) + 1;

@@ -295,7 +295,8 @@ void LevelHud::UpdateXpFill(flow::XpBar kind) {
     for (int pass = 0; pass < 2; ++pass) {
         const float xp = std::min(saved::Get(keys::xp), top * 1000.0f);
         const float level = xp / 1000.0f;
-        const float base = level >= 2 && level < top ? std::floor(level) : (level >= top ? top : 1.0f);
+        const float base =
+            level >= 2 && level < top ? std::floor(level) : (level >= top ? top : 1.0f);
         const float fill = std::round((level - base) * 100.0f) / 100.0f;
         Slider* bar = xpBar.Get();
         if (fill <= 1.0f) {
@@ -328,7 +329,8 @@ void LevelHud::Restart() {
 
 void LevelHud::kampan() {
     // In the background, without the loading bar; the scene takes over once it is read.
-    if (SceneManager* scenes = world().System<SceneManager>()) scenes->LoadSceneAsync(kCampaignScene);
+    if (SceneManager* scenes = world().System<SceneManager>())
+        scenes->LoadSceneAsync(kCampaignScene);
 }
 
 bool LevelHud::StartHeldLoad(const std::string& scene) {

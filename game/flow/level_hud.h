@@ -164,8 +164,7 @@ protected:
     void HeldLoadStep();
 
     /// Shows or hides entry `i` of a panel list; a missing entry is a warning naming the list.
-    void ShowEntry(const List<Ref<Entity>>& list, std::string_view field, int i,
-                   bool shown) const;
+    void ShowEntry(const List<Ref<Entity>>& list, std::string_view field, int i, bool shown) const;
     /// True when entry `i` of a list exists and is switched on itself.
     static bool EntryShown(const List<Ref<Entity>>& list, int i);
     /// The registered name of the controller, for messages.

@@ -1,6 +1,7 @@
 // The integrated hero's level controller on its real HUD prefab, in a small fixture level: the
 // hero level and XP bar, the map and its one choice, pause, the next level, the shop on top of
 // the level, the use button, and the prefab's references.
+#include "game/flow/guiskript.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/flow/guiskript.h"
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
@@ -88,13 +88,13 @@ TEST_F(Guiskript, HeroLevelTextXpFillAndTheLevelUpBands) {
         float fill;
     };
     const Case cases[] = {
-        {3500, 1, "3 LVL", 0, 0.5f},      // odd band, parity 1: signal
-        {3500, 0, "3 LVL", 0, 0.5f},      // odd band, parity 0: none
-        {12500, 0, "12 LVL", 1, 0.5f},    // past the modular bar's last band
-        {9999.5f, 1, "9 LVL", 0, 1.0f},   // the fill rounds to two decimals
-        {10000, 0, "10 LVL", 0, 0.0f},    // exact thousands never signal
-        {20500, 0, "20 LVL", 1, 0.5f},    // the last band
-        {21500, 0, "21 LVL", 0, 0.0f},    // past it: no signal, an empty bar
+        {3500, 1, "3 LVL", 0, 0.5f},     // odd band, parity 1: signal
+        {3500, 0, "3 LVL", 0, 0.5f},     // odd band, parity 0: none
+        {12500, 0, "12 LVL", 1, 0.5f},   // past the modular bar's last band
+        {9999.5f, 1, "9 LVL", 0, 1.0f},  // the fill rounds to two decimals
+        {10000, 0, "10 LVL", 0, 0.0f},   // exact thousands never signal
+        {20500, 0, "20 LVL", 1, 0.5f},   // the last band
+        {21500, 0, "21 LVL", 0, 0.0f},   // past it: no signal, an empty bar
         {1500, 0, "1 LVL", 0, 0.5f},
     };
     guiskript& g = Start();
@@ -152,8 +152,8 @@ TEST_F(Guiskript, TheMapPausesOnTheFrontierPageAndClosesBackToPlay) {
         int maxlevel;
         int page;  // -1: none
     };
-    for (const Case& c : {Case{1, 0}, Case{20, 0}, Case{25, 1}, Case{45, 2}, Case{61, 3},
-                          Case{81, -1}}) {
+    for (const Case& c :
+         {Case{1, 0}, Case{20, 0}, Case{25, 1}, Case{45, 2}, Case{61, 3}, Case{81, -1}}) {
         SCOPED_TRACE(c.maxlevel);
         saved::Set(keys::maxlevel, c.maxlevel);
         guiskript& g = Start();
@@ -168,8 +168,8 @@ TEST_F(Guiskript, TheMapPausesOnTheFrontierPageAndClosesBackToPlay) {
         for (int p = 0; p < 4; ++p)
             EXPECT_EQ(Active("HUD/Map/Page" + std::to_string(p + 1)), p == c.page) << p;
         if (c.page >= 0) {
-            const std::string button = "HUD/Map/Page" + std::to_string(c.page + 1) + "/Grid/" +
-                                       std::to_string(c.maxlevel);
+            const std::string button =
+                "HUD/Map/Page" + std::to_string(c.page + 1) + "/Grid/" + std::to_string(c.maxlevel);
             EXPECT_TRUE(sim().Get<setStars>(button).frontier());
         }
         g.mapa();
@@ -265,10 +265,10 @@ TEST_F(Guiskript, MapButtonsCarryTheLevelTableAndLevelsWithoutASceneLoadNothing)
         int level;
         const char* scene;  // "" none
     };
-    for (const Case& c : {Case{1, "1_les"}, Case{7, "1_les"}, Case{8, "2_stroghold"},
-                          Case{20, "3_farma"}, Case{26, "5_zimni hrad"},
-                          Case{31, "piratiocean mise"}, Case{33, "piratiocean ostrovy"},
-                          Case{34, ""}, Case{80, ""}}) {
+    for (const Case& c :
+         {Case{1, "1_les"}, Case{7, "1_les"}, Case{8, "2_stroghold"}, Case{20, "3_farma"},
+          Case{26, "5_zimni hrad"}, Case{31, "piratiocean mise"}, Case{33, "piratiocean ostrovy"},
+          Case{34, ""}, Case{80, ""}}) {
         SCOPED_TRACE(c.level);
         const int page = (c.level - 1) / 20 + 1;
         const std::string path =
@@ -355,8 +355,8 @@ TEST_F(Guiskript, DeathStopsTheGameBehindTheDeathPanel) {
     g.dead();
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(Active("HUD/DeathPanel"));
-    for (const char* path : {"HUD/CoinPanel", "HUD/TimerBack", "HUD/Status", "HUD/Ammo",
-                             "HUD/Weapons"})
+    for (const char* path :
+         {"HUD/CoinPanel", "HUD/TimerBack", "HUD/Status", "HUD/Ammo", "HUD/Weapons"})
         EXPECT_FALSE(Active(path)) << path;
 }
 
@@ -371,19 +371,18 @@ TEST_F(Guiskript, ThePrefabFillsEveryReferenceAndNamesEveryTouchControl) {
         const List<Ref<Entity>>& list;
         int count;
     };
-    for (const ListCase& c : {ListCase{"tlacitka", g.tlacitka, 6},
-                              ListCase{"dalsiToasty", g.dalsiToasty, 11},
-                              ListCase{"dalsiToasty2", g.dalsiToasty2, 9},
-                              ListCase{"Options", g.Options, 2}, ListCase{"mapy", g.mapy, 4},
-                              ListCase{"shopObj", g.shopObj, 2}}) {
+    for (const ListCase& c :
+         {ListCase{"tlacitka", g.tlacitka, 6}, ListCase{"dalsiToasty", g.dalsiToasty, 11},
+          ListCase{"dalsiToasty2", g.dalsiToasty2, 9}, ListCase{"Options", g.Options, 2},
+          ListCase{"mapy", g.mapy, 4}, ListCase{"shopObj", g.shopObj, 2}}) {
         EXPECT_EQ(c.list.Count(), c.count) << c.name;
         for (int i = 0; i < c.list.Count(); ++i)
             EXPECT_TRUE(c.list[i]) << c.name << "[" << i << "]";
     }
     EXPECT_TRUE(g.attack && g.casLabel2 && g.loadingUI && g.VerticalFreeLook &&
-                g.HorizontalFreeLook && g.sightOfview && g.CheckboxBloom && g.xpBar &&
-                g.xpLevel && g.mapaObj && g.shopButton && g.CanonButton && g.coinLabel &&
-                g.TlacitkoNaSwitch && g.textVgui && g.Music && g.Bloom && g.audio);
+                g.HorizontalFreeLook && g.sightOfview && g.CheckboxBloom && g.xpBar && g.xpLevel &&
+                g.mapaObj && g.shopButton && g.CanonButton && g.coinLabel && g.TlacitkoNaSwitch &&
+                g.textVgui && g.Music && g.Bloom && g.audio);
     ASSERT_EQ(g.soundForLoading.Count(), 1);
     EXPECT_TRUE(g.soundForLoading[0]);
     // The indices the hero reads: result panel, its three stars, the jump-down hint.
@@ -408,10 +407,10 @@ TEST_F(Guiskript, ThePrefabFillsEveryReferenceAndNamesEveryTouchControl) {
     sim().world().ForEachEntity([&](Entity& e) {
         if (const TouchControl* c = e.Get<TouchControl>()) controls[c->name] = c;
     });
-    for (const char* name : {"Joystick", "Up", "Down", "Left", "Right", "Jump", "Attack", "Kick",
-                             "Climb", "PushButton", "Weapon", "WeaponLuk", "WeaponGun",
-                             "weaponShuriken", "canonButton", "canonButtonLeave", "CanonAtack",
-                             "FreeLookTouchPad"})
+    for (const char* name :
+         {"Joystick", "Up", "Down", "Left", "Right", "Jump", "Attack", "Kick", "Climb",
+          "PushButton", "Weapon", "WeaponLuk", "WeaponGun", "weaponShuriken", "canonButton",
+          "canonButtonLeave", "CanonAtack", "FreeLookTouchPad"})
         EXPECT_TRUE(controls.count(name)) << name;
     const auto* look = dynamic_cast<const TouchPad*>(controls["FreeLookTouchPad"]);
     ASSERT_NE(look, nullptr);
