@@ -334,14 +334,7 @@ void LevelHud::kampan() {
 }
 
 bool LevelHud::StartHeldLoad(const std::string& scene) {
-    if (load_) return false;
-    SceneManager* scenes = world().System<SceneManager>();
-    if (!scenes) return false;
-    auto load = scenes->LoadSceneAsync(scene);
-    if (load->failed()) return false;  // the scene manager logged why
-    load_ = std::move(load);
-    load_->allowSceneActivation = false;
-    readyAt_ = -1;
+    if (!load_.Start(world(), scene)) return false;
     if (Slider* bar = loadingUI.Get()) {
         bar->entity().SetActive(true);
         bar->SetValueSilently(0);
@@ -350,24 +343,18 @@ bool LevelHud::StartHeldLoad(const std::string& scene) {
 }
 
 void LevelHud::HeldLoadStep() {
-    if (!load_) return;
-    if (load_->failed()) {
+    const SceneOperation* op = load_.operation().get();
+    if (!op) return;
+    if (op->failed()) {
         Log::Error("{} on '{}': the scene \"{}\" cannot be loaded: {}", ControllerName(),
-                   entity().name, load_->sceneName(), load_->error());
+                   entity().name, op->sceneName(), op->error());
         if (Slider* bar = loadingUI.Get()) bar->entity().SetActive(false);
-        load_.reset();
+        load_.Reset();
         return;
     }
-    if (load_->isDone()) return;
-    const double progress = load_->progress();
-    if (Slider* bar = loadingUI.Get())
-        bar->SetValueSilently(static_cast<float>(std::round(progress * 100.0) / 100.0));
-    if (progress < kHoldFrom) return;
-    if (readyAt_ < 0) readyAt_ = Time::unscaledTime();
-    if (Time::unscaledTime() - readyAt_ < kActivationHold || load_->allowSceneActivation) return;
     // The death, result and map panels stop game time; the next scene starts running.
-    Time::SetTimeScale(1);
-    load_->allowSceneActivation = true;
+    if (load_.Step()) Time::SetTimeScale(1);
+    if (Slider* bar = loadingUI.Get(); bar && !op->isDone()) bar->SetValueSilently(load_.shown());
 }
 
 }  // namespace ridge

@@ -12,6 +12,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
+#include "game/flow/held_load.h"
 #include "game/flow/progress.h"
 
 #include <memory>
@@ -36,9 +37,7 @@ public:
     /// Scene `kampan` starts loading (the integrated hero's campaign).
     static constexpr std::string_view kCampaignScene = "1_Hradek";
     /// Real seconds a loaded scene waits at 0.89 behind the loading bar before it activates.
-    static constexpr double kActivationHold = 3.0;
-    /// Load progress from which the activation hold counts.
-    static constexpr double kHoldFrom = 0.89;
+    static constexpr double kActivationHold = flow::HeldSceneLoad::kHoldSeconds;
     /// Seconds the control-hint panel stays up at a level start.
     static constexpr double kHintSeconds = 3.0;
     /// Entries of `dalsiToasty2` with a fixed meaning.
@@ -127,7 +126,7 @@ public:
     void LevelUp(int n);
 
     /// The scene loading behind the bar (null before one started).
-    const std::shared_ptr<SceneOperation>& heldLoad() const { return load_; }
+    const std::shared_ptr<SceneOperation>& heldLoad() const { return load_.operation(); }
 
     static void Reflect(TypeInfo<LevelHud>& t);
 
@@ -171,8 +170,7 @@ protected:
     std::string_view ControllerName() const;
 
 private:
-    std::shared_ptr<SceneOperation> load_;
-    double readyAt_ = -1;  // real time at which the load first reached kHoldFrom
+    flow::HeldSceneLoad load_;
 };
 
 /// Calls the registered zero-argument method `method` of `target`; false when it has none.
