@@ -134,6 +134,10 @@ TEST_F(Guiskript, PauseShowsOnlyTheResumeButtonAndResumeBringsThePlayButtonsBack
     EXPECT_FALSE(Active("HUD/Crosshair"));
     for (const char* path : play)
         EXPECT_FALSE(Active(path)) << path;
+    // The level timer stands still while paused.
+    const float seconds = g.cass;
+    sim().StepSeconds(2);
+    EXPECT_EQ(g.cass, seconds);
     g.OptionsMethod();
     EXPECT_TRUE(Active("HUD/PausePanel/OptionsPage2"));
     g.pauseGame();
@@ -397,6 +401,21 @@ TEST_F(Guiskript, ThePrefabFillsEveryReferenceAndNamesEveryTouchControl) {
                                  &vars.SipyText, &vars.NabojeText, &vars.GoldText}) {
         ASSERT_TRUE(*r);
         EXPECT_NE((*r)->GetInChildren<Text>(true), nullptr) << (*r)->name;
+    }
+    // The buttons the hero and the player use, bound to the controller by name.
+    struct Binding {
+        const char* button;
+        const char* method;
+    };
+    for (const Binding& b :
+         {Binding{"HUD/PauseButton", "pauseGame"}, Binding{"HUD/MapButton", "mapa"},
+          Binding{"HUD/ShopButton", "openShop"}, Binding{"HUD/UseButton", "TahnoutPakou"},
+          Binding{"HUD/ResumeButton", "pauseGame"}, Binding{"HUD/Map/Close", "mapa"},
+          Binding{"HUD/ResultPanel/NextButton", "NextLevel"}}) {
+        const Button& button = sim().Get<Button>(b.button);
+        ASSERT_EQ(button.onClick.calls.size(), 1u) << b.button;
+        EXPECT_EQ(button.onClick.calls[0].method, b.method) << b.button;
+        EXPECT_EQ(button.onClick.calls[0].target.Get(), &sim().Find("HUD")) << b.button;
     }
     Entity* cross = sim().world().FindWithTag("CrosHair");
     ASSERT_NE(cross, nullptr);
