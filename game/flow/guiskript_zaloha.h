@@ -26,16 +26,10 @@
 
 namespace ridge {
 
-class AudioSource;
-class BloomEffect;
-class Entity;
 class HeroAnim;
 class HeroMotor;
 class HeroSwim;
 class SceneOperation;
-class Slider;
-class Text;
-class Toggle;
 class World;
 
 class guiskriptZaloha final : public LevelHud {
