@@ -302,12 +302,7 @@ void mainMenu::next() { StepPage(+1); }
 void mainMenu::prev() { StepPage(-1); }
 
 void mainMenu::StepPage(int delta) {
-    const int pages = mapy.Count();
-    if (pages == 0) return;
-    SetShown(mapy[((indexOkna % pages) + pages) % pages], false);
-    indexOkna = (((indexOkna + delta) % pages) + pages) % pages;
-    SetShown(mapy[indexOkna], true);
-    if (Entity* page = mapy[indexOkna].Get()) LogPage(*page);
+    if (Entity* page = flow::StepPage(mapy, indexOkna, delta)) LogPage(*page);
 }
 
 void mainMenu::LogPage(Entity& page) const {
@@ -367,17 +362,9 @@ void mainMenu::tutorialOknoVypnout() {
 
 void mainMenu::StartLoading(std::string scene) {
     if (loadingStarted_) return;
-    SceneManager* scenes = world().System<SceneManager>();
-    if (!scenes) return;
-    load_ = scenes->LoadSceneAsync(scene);
-    if (load_->failed()) {
-        // The scene manager said why; the menu stays as it is.
-        load_.reset();
-        return;
-    }
+    // A refused load (the scene manager said why) leaves the menu as it is.
+    if (!load_.Start(world(), scene)) return;
     loadingStarted_ = true;
-    load_->allowSceneActivation = false;
-    readyAt_ = -1;
     Entity* overlay = loadingOverlay.Get();
     if (!overlay && loadingUI) overlay = &loadingUI->entity();
     if (overlay) overlay->SetActive(true);
@@ -386,14 +373,12 @@ void mainMenu::StartLoading(std::string scene) {
 }
 
 void mainMenu::LoadingStep() {
-    if (!load_ || load_->isDone()) return;
-    b = load_->progress();
-    a = static_cast<float>(std::round(b * 100.0) / 100.0);
+    const SceneOperation* op = load_.operation().get();
+    if (!op || op->isDone()) return;
+    load_.Step();
+    b = load_.progress();
+    a = load_.shown();
     if (Slider* bar = loadingUI.Get()) bar->SetValueSilently(a);
-    if (b < 0.89) return;
-    // The hold counts real time, so a stopped clock can never keep the level from starting.
-    if (readyAt_ < 0) readyAt_ = Time::unscaledTime();
-    if (Time::unscaledTime() - readyAt_ >= kActivationHold) load_->allowSceneActivation = true;
 }
 
 // ---------------------------------------------------------------- rate window

@@ -23,6 +23,7 @@
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/schedule/task.h"
+#include "game/flow/held_load.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ public:
     /// Seconds in which the difficulty slider does not save (it is being filled).
     static constexpr double kQuietStart = 0.5;
     /// Real seconds the loaded level waits at 0.9 before it activates.
-    static constexpr double kActivationHold = 3.0;
+    static constexpr double kActivationHold = flow::HeldSceneLoad::kHoldSeconds;
     /// Scene of the tutorial and of the two shops.
     static constexpr std::string_view kTutorialScene = "0_Combat tutorial";
     static constexpr std::string_view kShopScene = "predvyber";
@@ -147,7 +148,7 @@ public:
     /// True once a level load has begun (level presses are refused from then on).
     bool loadingStarted() const { return loadingStarted_; }
     /// The level's load, once started (null before).
-    const std::shared_ptr<SceneOperation>& levelLoad() const { return load_; }
+    const std::shared_ptr<SceneOperation>& levelLoad() const { return load_.operation(); }
     /// True once the rate reward of this visit was paid (further taps are ignored).
     bool rewardPaid() const { return rewardPaid_; }
 
@@ -172,8 +173,7 @@ private:
     bool loadingStarted_ = false;
     bool rewardPaid_ = false;
     bool rateAnswered_ = false;
-    std::shared_ptr<SceneOperation> load_;
-    double readyAt_ = -1;  // real time at which the load first reached 0.9
+    flow::HeldSceneLoad load_;
 };
 
 }  // namespace ridge
