@@ -14,8 +14,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scenery/water_surface.h"
 #include "game/flow/saved_keys.h"
 #include "game/naval/guiskript_lode.h"
+#include "game/naval/sea.h"
 #include "game/naval/ship_stats.h"
 
 #include <fmt/format.h>
@@ -132,6 +134,7 @@ void Controller::OnCreate() {
     Health = std::max(0, stats.health);
     fireRate = stats.fireRate;
     body_ = Get<Rigidbody>();
+    sea_ = naval::FindSea(world());
 }
 
 void Controller::OnStart() {
@@ -175,6 +178,15 @@ void Controller::OnUpdate() {
         Vec3 p = body->position();
         p.y = 0;
         body->SetPosition(p);
+    }
+    // A moving sea lifts and lowers the hull with its waves.
+    if (sea_) {
+        Vec3 p = transform().position();
+        p.y = naval::SeaHeightAt(sea_, p.x, p.z);
+        if (body)
+            body->SetPosition(p);
+        else
+            transform().SetPosition(p);
     }
 
     // Steering: the hull leans into the turn and the torque turns it.

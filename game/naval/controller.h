@@ -14,6 +14,9 @@
 /// "spawn", cannon k "spawn<k>"; left-side "spawnl", "spawn<k>l"; the bow guns "spawn1f" and
 /// "spawn2f".
 ///
+/// On a scene with a `WaterSurface` the hull rides its waves (its height follows the surface
+/// every frame); without one, thrust keeps it on the still plane y = 0.
+///
 /// Input: touch axes "VerticalFreeLook" (thrust above 0) and "HorizontalFreeLook" (steering,
 /// −1..1), buttons "Left", "Right", "Front"; the look pad's "HorizontalFreeLookX" and
 /// "VerticalFreeLookX" for the orbit camera; keys Up (thrust), Left/Right (steering), Z, C, X
@@ -39,6 +42,7 @@ class AudioSource;
 class Entity;
 class Rigidbody;
 class Transform;
+class WaterSurface;
 class guiskriptLode;
 
 class Controller final : public Behaviour {
@@ -175,6 +179,7 @@ private:
     void Shoot(bool firing, int index, std::string_view name, int projectile);
     void Orbit();
     Ref<Rigidbody> body_;
+    Ref<WaterSurface> sea_;
 };
 
 /// `FollowShip`, on the follow camera: trails `target` from behind and above, turning and

@@ -4,11 +4,13 @@
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "game/flow/saved_keys.h"
+#include "engine/scenery/water_surface.h"
 #include "game/naval/ship_stats.h"
 #include "tests/game/naval/naval_sim.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -249,6 +251,26 @@ TEST(ShipDamage, ThreeHitsOfTenOn25ShowLifeThenOneDefeat) {
     s.StepSeconds(0.5);
     EXPECT_EQ(s.Shots("BallR"), 0);
     EXPECT_LT(glm::length(s.Get<Rigidbody>("Ships/Ship0").velocity()), 0.01f);
+}
+
+TEST(ShipSea, HullsRideTheWavesOfAMovingSea) {
+    NavalSim s;
+    // A sea is there before the level starts (the ships look for it when they are created).
+    Entity& water = s.world().CreateEntity("Water");
+    WaterSurface& sea = water.Add<WaterSurface>();
+    sea.size = Vec2(400, 400);
+    s.Step();
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 120; ++i) {
+        s.Step();
+        const Vec3 ship = s.Find("Ships/Ship0").transform().position();
+        EXPECT_NEAR(ship.y, sea.HeightAt(ship.x, ship.z), 1e-3f);
+        const Vec3 enemy = s.Find("EnemyShip").transform().position();
+        EXPECT_NEAR(enemy.y, sea.HeightAt(enemy.x, enemy.z), 1e-3f) << "its path lies at y = 0";
+        low = std::min(low, ship.y);
+        high = std::max(high, ship.y);
+    }
+    EXPECT_GT(high - low, 0.1f) << "the hull goes up and down";
 }
 
 }  // namespace
