@@ -4,8 +4,8 @@
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-#include "game/flow/saved_keys.h"
 #include "engine/scenery/water_surface.h"
+#include "game/flow/saved_keys.h"
 #include "game/naval/ship_stats.h"
 #include "tests/game/naval/naval_sim.h"
 
