@@ -278,6 +278,9 @@ def airborne_transitions():
     out += [tr("Fall", "LandRoll", on("Grounded"), on("CanLand"), gt("AxisY", 0.7), duration=0.1),
             tr("Fall", "Land", on("Grounded"), on("CanLand"), duration=0.1),
             tr("CliffJump", "Land", on("Grounded"), on("CanLand"), exit=0.3, duration=0.1)]
+    # Ground again before the landing permission (the hero withholds it for the first 0.2 s in
+    # the air): only a step down or a moment off the grounded ray, so no landing is played.
+    out += stance_returns("Fall", extra=[on("Grounded"), off("CanLand")], duration=0.2)
     # Vaults end on the ground or fall on.
     out.append(tr("LedgeJump", "Fall", off("Grounded"), exit=1, duration=0.2))
     out += stance_returns("LedgeJump", exit=0.95, duration=0.15)
@@ -536,8 +539,10 @@ def swim_controller():
     ]
     t = [tr("Surface", "Dive", gt("WaterLevel", 1.8), duration=0.4),
          tr("Dive", "Surface", lt("WaterLevel", 1.7), duration=0.4),
-         tr("Surface", "Wade", on("Grounded"), lt("WaterLevel", 1.6), duration=0.3),
-         tr("Wade", "Surface", off("Grounded"), duration=0.3)]
+         # Wading: feet on the ground in water shallower than the float depth.
+         tr("Surface", "Wade", on("Grounded"), lt("WaterLevel", 1.5), duration=0.3),
+         tr("Wade", "Surface", off("Grounded"), duration=0.3),
+         tr("Wade", "Surface", gt("WaterLevel", 1.6), duration=0.3)]
     base = layer("Swim", machine("Surface", states, t))
     return {"parameters": params, "layers": [base, feet_layer(), upper_layer()]}
 
