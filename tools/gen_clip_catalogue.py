@@ -552,13 +552,13 @@ def side_steps(direction, crouch=0.0):
 
 
 def dodge(direction):
-    """A side dodge: a long step out, the body leaning away, the arms thrown up."""
+    """A side dodge: the body leans the way it goes, the legs push off behind, the arms fly out."""
     d = direction
     return [swing("thighL", (0, 0, 0), (-20, 0, -35 * d), (0, 0, 0)),
             swing("thighR", (0, 0, 0), (-20, 0, -35 * d), (0, 0, 0)),
             swing("shinL", (0, 0, 0), (60, 0, 0), (0, 0, 0)), swing("shinR", (0, 0, 0), (40, 0, 0), (0, 0, 0)),
             poskeys("hips", (0, (0, 0, 0)), (0.4, (0, -0.3, 0)), (1, (0, 0, 0))),
-            swing("spine", (0, 0, 0), (20, 0, 30 * d), (0, 0, 0)),
+            swing("spine", (0, 0, 0), (20, 0, -30 * d), (0, 0, 0)),  # leaning into the dodge
             swing("upperArmL", (0, 0, -6), (-60, 0, -70), (0, 0, -6)),
             swing("upperArmR", (0, 0, 6), (-60, 0, 70), (0, 0, 6))]
 

@@ -10,6 +10,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/paths.h"
 #include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -176,11 +177,24 @@ public:
     void OnRootMotion(const RootMotion& rm) override { last = rm; }
 };
 
+/// Receives the events the bow and pistol motions send the hero.
+class AimProbe : public Behaviour {
+public:
+    std::vector<std::string> got;
+    void BowAttackEvent(int i) { got.push_back("bow " + std::to_string(i)); }
+    void PistolAttackEvent(int i) { got.push_back("pistol " + std::to_string(i)); }
+    static void Reflect(TypeInfo<AimProbe>& t) {
+        t.method("BowAttackEvent", &AimProbe::BowAttackEvent)
+            .method("PistolAttackEvent", &AimProbe::PistolAttackEvent);
+    }
+};
+
 class DrivenHero : public ShippedCatalogue {
 protected:
     void SetUp() override {
         ShippedCatalogue::SetUp();
         RegisterAnimTypes();
+        TypeRegistry::Register<AimProbe>("HeroControllersTestAimProbe");
         InstallAnimation(world, catalogue);
         hero = &BuildHumanoidRig(world, "Hero");
         probe = &hero->Add<RootProbe>();
@@ -406,6 +420,37 @@ TEST_F(DrivenHero, HeldAttacksChainTheCombos) {
     anim->SetBool("Sword", false);
     ASSERT_TRUE(ReachesState("SwordHolster", 0.5)) << Now();
     EXPECT_TRUE(ReachesState("MoveTree", 2)) << Now();
+}
+
+TEST_F(DrivenHero, BowAndPistolAimWhileTheButtonIsHeldAndTellTheHeroWhenReady) {
+    auto& aim = hero->Add<AimProbe>();
+    for (const char* weapon : {"Bow", "Pistol"}) {
+        SCOPED_TRACE(weapon);
+        const std::string kind = weapon == std::string("Bow") ? "bow" : "pistol";
+        ASSERT_TRUE(anim->SetController("baseC"));
+        aim.got.clear();
+        anim->SetBool(weapon, true);
+        ASSERT_TRUE(ReachesState((std::string(weapon) + "Draw").c_str(), 0.5)) << Now();
+        ASSERT_TRUE(ReachesState((std::string(weapon) + "Tree").c_str(), 2)) << Now();
+        anim->SetBool("Attack1", true);
+        ASSERT_TRUE(ReachesTag("Shoot", 0.5)) << Now();
+        Run(1.5);  // held: the aim stays, and tells the hero once that the weapon is ready
+        EXPECT_TRUE(anim->CurrentState(0).IsName("Aim")) << Now();
+        EXPECT_EQ(aim.got, std::vector<std::string>{kind + " 0"});
+        anim->SetBool("Attack1", false);
+        ASSERT_TRUE(ReachesState("Release", 0.5)) << Now();
+        EXPECT_TRUE(ReachesState((std::string(weapon) + "Tree").c_str(), 2)) << Now();
+        EXPECT_EQ(aim.got, (std::vector<std::string>{kind + " 0", kind + " 1"}));
+    }
+    // Without arrows the bow is not drawn.
+    ASSERT_TRUE(anim->SetController("baseC"));
+    anim->SetBool("Bow", true);
+    anim->SetBool("NoHolster", true);
+    ASSERT_TRUE(ReachesState("BowTree", 0.5)) << Now();
+    anim->SetBool("NejsouSipy", true);
+    anim->SetBool("Attack1", true);
+    Run(0.5);
+    EXPECT_TRUE(anim->CurrentState(0).IsName("BowTree")) << Now();
 }
 
 TEST_F(DrivenHero, GettingUpFollowsTheLyingSide) {
