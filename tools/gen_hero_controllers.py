@@ -219,6 +219,9 @@ def ground_transitions():
     """What every on-foot state leads to, first match first."""
     out = []
     for g in GROUND:
+        # "Jump" first: besides a take-off it is how the hero asks for the jump motion when it
+        # lets go of a wall in the air (after the climb controller handed back to this one).
+        out.append(tr(g, "SprintJump" if g == "SprintTree" else "Jump", on("Jump"), duration=0.1))
         out.append(tr(g, "Fall", off("Grounded"), duration=0.25))
         if not g.endswith(".TreeW"):
             # Vaults over a low wall met on the move; not while walking, which is how a crate is
@@ -227,7 +230,6 @@ def ground_transitions():
                 out.append(tr(g, "LedgeJump." + v, on("ClimbLegde"), on("WallLow"), eq("RandomM", i),
                               duration=0.1))
             out.append(tr(g, "LedgeJump.Vault", on("ClimbLegde"), on("WallLow"), duration=0.1))
-        out.append(tr(g, "SprintJump" if g == "SprintTree" else "Jump", on("Jump"), duration=0.1))
         for d in "FBLR":
             out.append(tr(g, "Evade_" + d, on("Evade_" + d), duration=0.05))
         out += attacks_for(g)
@@ -275,7 +277,8 @@ def airborne_transitions():
         out.append(tr(j, "Land", on("Grounded"), on("CanLand"), exit=0.45, duration=0.1))
         out.append(tr(j, "Fall", off("Grounded"), exit=1, duration=0.2))
         out.append(tr(j, "Land", on("Grounded"), exit=1.2, duration=0.1))
-    out += [tr("Fall", "LandRoll", on("Grounded"), on("CanLand"), gt("AxisY", 0.7), duration=0.1),
+    out += [tr("Fall", "Jump", on("Jump"), duration=0.1),
+            tr("Fall", "LandRoll", on("Grounded"), on("CanLand"), gt("AxisY", 0.7), duration=0.1),
             tr("Fall", "Land", on("Grounded"), on("CanLand"), duration=0.1),
             tr("CliffJump", "Land", on("Grounded"), on("CanLand"), exit=0.3, duration=0.1)]
     # Ground again before the landing permission (the hero withholds it for the first 0.2 s in

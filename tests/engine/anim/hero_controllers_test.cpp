@@ -294,6 +294,20 @@ TEST_F(DrivenHero, AJumpFliesUntilTheGroundAndTheLandingPermissionAreBack) {
     EXPECT_TRUE(ReachesState("MoveTree", 1.5)) << Now();
 }
 
+TEST_F(DrivenHero, LettingGoOfAWallInTheAirPlaysTheJumpNotJustAFall) {
+    // The climb controller hands back to baseC, which starts on foot; the hero is in the air
+    // and asks for the jump motion.
+    Run(0.1);
+    anim->SetBool("Grounded", false);
+    anim->SetBool("Jump", true);
+    ASSERT_TRUE(ReachesTag("Jump", 0.5)) << Now();
+    anim->SetBool("Jump", false);
+    EXPECT_TRUE(ReachesTag("Fall", 1.5)) << Now();
+    // Asked while already falling, too.
+    anim->SetBool("Jump", true);
+    EXPECT_TRUE(ReachesTag("Jump", 0.5)) << Now();
+}
+
 TEST_F(DrivenHero, ARunningJumpKeepsTheRunningSpeedInTheAir) {
     anim->SetFloat("AxisY", 1);
     ASSERT_TRUE(ReachesState("MoveTree"));
