@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,94 +76,92 @@ TEST_F(ShippedCatalogue, EveryHeroControllerLoadsWithThreeLayersAndTheStick) {
     }
 }
 
+TEST_F(ShippedCatalogue, EveryClipMadeForTheHeroIsPlayedByOneOfItsControllers) {
+    std::set<std::string> played;
+    for (const char* name : kAssets) {
+        auto asset = Load(name);
+        ASSERT_NE(asset, nullptr) << name;
+        for (const auto& l : asset->layers)
+            for (const auto& s : l.states) {
+                if (s.clip) played.insert(s.clip->name);
+                for (const auto& c : s.tree.children)
+                    played.insert(c.clip->name);
+            }
+    }
+    int made = 0;
+    for (const Clip& c : catalogue->clips()) {
+        if (!c.name.starts_with("hero_")) continue;
+        ++made;
+        EXPECT_TRUE(played.count(c.name))
+            << c.name << " is played by none of the hero's controllers";
+    }
+    EXPECT_GT(made, 30);
+}
+
 TEST_F(ShippedCatalogue, EachNameTheHeroUsesIsInItsController) {
     enum class Kind { Bool, Int, Float, Trigger, State, Tag };
-    struct Name {
+    struct Names {
         const char* asset;
         Kind kind;
-        const char* name;
+        std::vector<const char*> names;
     };
-    const Name names[] = {
-        // On foot: parameters.
-        {"baseC", Kind::Bool, "Jump"}, {"baseC", Kind::Bool, "CanLand"},
-        {"baseC", Kind::Bool, "Dance"}, {"baseC", Kind::Int, "RandomM"},
-        {"baseC", Kind::Bool, "Push"}, {"baseC", Kind::Bool, "Pull"},
-        {"baseC", Kind::Bool, "Throw"}, {"baseC", Kind::Bool, "Attack1"},
-        {"baseC", Kind::Bool, "Attack2"}, {"baseC", Kind::Bool, "Walking"},
-        {"baseC", Kind::Bool, "Sprinting"}, {"baseC", Kind::Bool, "Sneaking"},
-        {"baseC", Kind::Bool, "Balancing"}, {"baseC", Kind::Bool, "StandUp"},
-        {"baseC", Kind::Int, "HandLow"}, {"baseC", Kind::Bool, "Evade_F"},
-        {"baseC", Kind::Bool, "Evade_B"}, {"baseC", Kind::Bool, "Evade_L"},
-        {"baseC", Kind::Bool, "Evade_R"}, {"baseC", Kind::Bool, "WallRunL"},
-        {"baseC", Kind::Bool, "WallRunR"}, {"baseC", Kind::Bool, "WallRunUp"},
-        {"baseC", Kind::Bool, "ClimbLegde"}, {"baseC", Kind::Bool, "WallLow"},
-        {"baseC", Kind::Bool, "WallHigh"}, {"baseC", Kind::Bool, "wallStop"},
-        {"baseC", Kind::Bool, "Sword"}, {"baseC", Kind::Bool, "Bow"},
-        {"baseC", Kind::Bool, "Rifle"}, {"baseC", Kind::Bool, "Pistol"},
-        {"baseC", Kind::Bool, "NoHolster"}, {"baseC", Kind::Bool, "NejsouSipy"},
-        {"baseC", Kind::Trigger, "CliffJump"}, {"baseC", Kind::Trigger, "GetHit"},
-        // On foot: states looked up by path, and tags.
-        {"baseC", Kind::State, "PunchCombo.Punch1"}, {"baseC", Kind::State, "PunchCombo.Punch2"},
-        {"baseC", Kind::State, "KickCombo.Kick1"}, {"baseC", Kind::State, "KickCombo.Kick2"},
-        {"baseC", Kind::State, "SwordCombo_L.slash1"},
-        {"baseC", Kind::State, "SwordCombo_L.slash2"},
-        {"baseC", Kind::State, "SwordCombo_L.slash2_5"},
-        {"baseC", Kind::State, "SwordCombo_R.slash3"},
-        {"baseC", Kind::State, "SwordCombo_R.slash4"},
-        {"baseC", Kind::State, "SwordCombo_R.slash5"}, {"baseC", Kind::State, "WalkTree.TreeW"},
-        {"baseC", Kind::State, "WalkTreeSword.TreeW"}, {"baseC", Kind::State, "WalkTreeBow.TreeW"},
-        {"baseC", Kind::State, "WallRun.RunL"}, {"baseC", Kind::State, "WallRun.RunR"},
-        {"baseC", Kind::State, "WallRun.RunUp"}, {"baseC", Kind::State, "Throw"},
-        {"baseC", Kind::State, "stand_up_back_static"}, {"baseC", Kind::Tag, "MoveTree"},
-        {"baseC", Kind::Tag, "Jump"}, {"baseC", Kind::Tag, "Land"},
-        {"baseC", Kind::Tag, "LedgeJump"}, {"baseC", Kind::Tag, "Fall"},
-        {"baseC", Kind::Tag, "CliffJump"}, {"baseC", Kind::Tag, "Evade"},
-        {"baseC", Kind::Tag, "Dance"}, {"baseC", Kind::Tag, "Action"},
-        {"baseC", Kind::Tag, "StandUp"}, {"baseC", Kind::Tag, "WallRun"},
-        {"baseC", Kind::Tag, "Attack1"}, {"baseC", Kind::Tag, "Shoot"},
-        {"baseC", Kind::Tag, "SprintTree"}, {"baseC", Kind::Tag, "SneakTree"},
-        // Climbing.
-        {"climb", Kind::Bool, "Climb"}, {"climb", Kind::Bool, "ClimbShort"},
-        {"climb", Kind::Bool, "ClimbDown"}, {"climb", Kind::Bool, "ClimbDownShort"},
-        {"climb", Kind::Bool, "Overhang"}, {"climb", Kind::Bool, "Top"},
-        {"climb", Kind::Bool, "WallClimb"}, {"climb", Kind::Bool, "HangL"},
-        {"climb", Kind::Bool, "HangR"}, {"climb", Kind::Bool, "CornerL"},
-        {"climb", Kind::Bool, "CornerR"}, {"climb", Kind::Bool, "Jump"},
-        {"climb", Kind::Int, "RandomM"}, {"climb", Kind::Float, "RunFloat"},
-        {"climb", Kind::Tag, "Climb"}, {"climb", Kind::Tag, "Pre"}, {"climb", Kind::Tag, "Oh"},
-        {"climb", Kind::Tag, "Top"}, {"climb", Kind::Tag, "Jump"},
-        // Swimming and flying.
-        {"swim", Kind::Float, "WaterLevel"}, {"fly", Kind::Bool, "Jump"},
+    const Names table[] = {
+        {"baseC", Kind::Bool, {"Jump",       "CanLand",   "Dance",    "Push",      "Pull",
+                               "Throw",      "Attack1",   "Attack2",  "Walking",   "Sprinting",
+                               "Sneaking",   "Balancing", "StandUp",  "Evade_F",   "Evade_B",
+                               "Evade_L",    "Evade_R",   "WallRunL", "WallRunR",  "WallRunUp",
+                               "ClimbLegde", "WallLow",   "WallHigh", "wallStop",  "Sword",
+                               "Bow",        "Rifle",     "Pistol",   "NoHolster", "NejsouSipy"}},
+        {"baseC", Kind::Int, {"RandomM", "HandLow"}},
+        {"baseC", Kind::Trigger, {"CliffJump", "GetHit"}},
+        // States the hero looks up by path.
+        {"baseC",
+         Kind::State,
+         {"PunchCombo.Punch1", "PunchCombo.Punch2", "KickCombo.Kick1", "KickCombo.Kick2",
+          "SwordCombo_L.slash1", "SwordCombo_L.slash2", "SwordCombo_L.slash2_5",
+          "SwordCombo_R.slash3", "SwordCombo_R.slash4", "SwordCombo_R.slash5", "WalkTree.TreeW",
+          "WalkTreeSword.TreeW", "WalkTreeBow.TreeW", "WallRun.RunL", "WallRun.RunR",
+          "WallRun.RunUp", "Throw", "stand_up_back_static"}},
+        {"baseC",
+         Kind::Tag,
+         {"MoveTree", "Jump", "Land", "LedgeJump", "Fall", "CliffJump", "Evade", "Dance", "Action",
+          "StandUp", "WallRun", "Attack1", "Shoot", "SprintTree", "SneakTree"}},
+        {"climb",
+         Kind::Bool,
+         {"Climb", "ClimbShort", "ClimbDown", "ClimbDownShort", "Overhang", "Top", "WallClimb",
+          "HangL", "HangR", "CornerL", "CornerR", "Jump"}},
+        {"climb", Kind::Int, {"RandomM"}},
+        {"climb", Kind::Float, {"RunFloat"}},
+        {"climb", Kind::Tag, {"Climb", "Pre", "Oh", "Top", "Jump"}},
+        {"swim", Kind::Float, {"WaterLevel"}},
+        {"fly", Kind::Bool, {"Jump"}},
     };
-    std::optional<std::string> loaded;
-    std::shared_ptr<const ControllerAsset> asset;
-    for (const Name& n : names) {
-        SCOPED_TRACE(std::string(n.asset) + ": " + n.name);
-        if (loaded != n.asset) {
-            asset = Load(n.asset);
-            loaded = n.asset;
-        }
-        ASSERT_NE(asset, nullptr);
+    for (const Names& row : table) {
+        auto asset = Load(row.asset);
+        ASSERT_NE(asset, nullptr) << row.asset;
         const LayerDef& body = asset->layers.front();
-        switch (n.kind) {
-            case Kind::State:
-                EXPECT_GE(body.FindState(n.name), 0);
-                break;
-            case Kind::Tag: {
-                bool found = false;
-                for (const auto& s : body.states)
-                    found |= s.tag == n.name;
-                EXPECT_TRUE(found);
-                break;
-            }
-            default: {
-                const int p = asset->FindParameter(n.name);
-                ASSERT_GE(p, 0);
-                const ParamType want = n.kind == Kind::Bool    ? ParamType::Bool
-                                       : n.kind == Kind::Int   ? ParamType::Int
-                                       : n.kind == Kind::Float ? ParamType::Float
-                                                               : ParamType::Trigger;
-                EXPECT_EQ(asset->parameters[static_cast<std::size_t>(p)].type, want);
+        for (const char* name : row.names) {
+            SCOPED_TRACE(std::string(row.asset) + ": " + name);
+            switch (row.kind) {
+                case Kind::State:
+                    EXPECT_GE(body.FindState(name), 0);
+                    break;
+                case Kind::Tag: {
+                    bool found = false;
+                    for (const auto& s : body.states)
+                        found |= s.tag == name;
+                    EXPECT_TRUE(found);
+                    break;
+                }
+                default: {
+                    const int p = asset->FindParameter(name);
+                    ASSERT_GE(p, 0);
+                    const ParamType want = row.kind == Kind::Bool    ? ParamType::Bool
+                                           : row.kind == Kind::Int   ? ParamType::Int
+                                           : row.kind == Kind::Float ? ParamType::Float
+                                                                     : ParamType::Trigger;
+                    EXPECT_EQ(asset->parameters[static_cast<std::size_t>(p)].type, want);
+                }
             }
         }
     }
@@ -368,7 +367,9 @@ TEST_F(DrivenHero, OneShotRequestsPlayTheirStatesAndComeBack) {
         {"evade right", {{"Evade_R", -1}}, "Evade_R", "Evade"},
         {"punch", {{"Attack1", -1}}, "PunchCombo.Punch1", "Attack1"},
         {"kick", {{"Attack2", -1}}, "KickCombo.Kick1", "Attack2"},
-        {"vault", {{"ClimbLegde", -1}, {"WallLow", -1}, {"RandomM", 1}}, "LedgeJump.Vault2",
+        {"vault",
+         {{"ClimbLegde", -1}, {"WallLow", -1}, {"RandomM", 1}},
+         "LedgeJump.Vault2",
          "LedgeJump"},
     };
     for (const Case& c : cases) {
@@ -394,7 +395,9 @@ TEST_F(DrivenHero, EvadesMoveTheWayTheyAreNamed) {
     const struct {
         const char* evade;
         Vec3 direction;
-    } cases[] = {{"Evade_F", {0, 0, 1}}, {"Evade_B", {0, 0, -1}}, {"Evade_L", {-1, 0, 0}},
+    } cases[] = {{"Evade_F", {0, 0, 1}},
+                 {"Evade_B", {0, 0, -1}},
+                 {"Evade_L", {-1, 0, 0}},
                  {"Evade_R", {1, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.evade);
@@ -489,7 +492,9 @@ TEST_F(DrivenHero, TheUpperBodyHoldsTheArmsOutForPushing) {
         anim->SetInt("HandLow", hand);
         Run(0.5);
         const StateInfo s = anim->CurrentState(2);
-        EXPECT_TRUE(s.IsName(hand == 0 ? "Empty" : hand == 1 ? "PushHigh" : "PushLow"))
+        EXPECT_TRUE(s.IsName(hand == 0   ? "Empty"
+                             : hand == 1 ? "PushHigh"
+                                         : "PushLow"))
             << hand << ": " << s.path();
     }
 }
