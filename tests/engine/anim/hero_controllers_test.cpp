@@ -391,6 +391,27 @@ TEST_F(DrivenHero, OneShotRequestsPlayTheirStatesAndComeBack) {
     }
 }
 
+TEST_F(DrivenHero, TrapArrowsThrowTheHeroOffAndBlowsFlinchItOnItsFeet) {
+    anim->SetFloat("AxisY", 1);
+    Run(0.3);
+    anim->SetTrigger("CliffJump");
+    ASSERT_TRUE(ReachesTag("CliffJump", 0.3)) << Now();
+    EXPECT_FALSE(anim->GetBool("CliffJump"));  // used up
+    ASSERT_TRUE(ReachesTag("Land", 1)) << Now();
+    ASSERT_TRUE(ReachesState("MoveTree", 1.5)) << Now();
+    anim->SetTrigger("GetHit");
+    ASSERT_TRUE(ReachesTag("GetHit", 0.3)) << Now();
+    EXPECT_TRUE(ReachesState("MoveTree", 1)) << Now();
+    // In the air the flinch waits for the ground.
+    anim->SetBool("Grounded", false);
+    ASSERT_TRUE(ReachesTag("Fall", 0.5)) << Now();
+    anim->SetTrigger("GetHit");
+    Run(0.3);
+    EXPECT_TRUE(anim->CurrentState(0).IsTag("Fall")) << Now();
+    anim->SetBool("Grounded", true);
+    EXPECT_TRUE(ReachesTag("GetHit", 0.5)) << Now();
+}
+
 TEST_F(DrivenHero, EvadesMoveTheWayTheyAreNamed) {
     const struct {
         const char* evade;
