@@ -256,7 +256,11 @@ public:
     /// state at normalised time `normalizedTime`; `inTransition`: layer 0 is blending.
     void TrackFall(float fallSpeed, float normalizedTime, bool inTransition);
 
+    /// The melee damage for a difficulty ("diff") and a weapon damage ("dmg").
     static float ShortDamageFor(int difficulty, int damage);
+    /// Length of the grounded ray (m) for a forward input: 2 while running (above 0.7), 1.65
+    /// otherwise and while `zVody` shortens the running ray.
+    static float GroundedRayFor(float forward, bool zVody);
 
     void OnStart() override;
     void OnUpdate() override;

@@ -153,15 +153,15 @@ void HeroCtrl::GroundedRay() {
     wasGrounded_ = grounded;
 }
 
+float HeroCtrl::GroundedRayFor(float forward, bool zVody) {
+    return forward > kRunInput && !zVody ? kRunningRay : kRay;
+}
+
 void HeroCtrl::RunningRayAndGrip() {
-    if (v > kRunInput) {
-        groundedDistance = ZVodyBool ? kRay : kRunningRay;
-        Rigidbody* body = rb.Get();
-        if (grounded && body && body->velocity().y < -0.1f)
-            body->AddRelativeForce(transform().up() * -kSlopePress);
-    } else {
-        groundedDistance = kRay;
-    }
+    groundedDistance = GroundedRayFor(v, ZVodyBool);
+    Rigidbody* body = rb.Get();
+    if (v > kRunInput && grounded && body && body->velocity().y < -0.1f)
+        body->AddRelativeForce(transform().up() * -kSlopePress);
 }
 
 bool HeroCtrl::FallFrame() {
