@@ -138,10 +138,14 @@ def turn_steps(direction, crouch=0.0, step=12):
 CLIPS = []
 
 
-def clip(name, length, wrap, pose, velocity=(0, 0, 0), turn=0.0):
+def clip(name, length, wrap, pose, velocity=(0, 0, 0), turn=0.0, events=()):
+    """Adds a clip; `events` are (normalised time, method, int argument or None) triples."""
     entry = {"name": name, "length": _num(length), "wrapMode": wrap}
     if any(velocity) or turn:
         entry["rootMotion"] = {"velocity": _vec(velocity), "turnRate": _num(turn)}
+    if events:
+        entry["events"] = [dict({"time": _num(u * length), "method": m}, **({} if arg is None else {"int": arg}))
+                           for u, m, arg in events]
     sets = [p for p in pose if isinstance(p, str)]
     channels = merge([p for p in pose if not isinstance(p, str)])
     entry["pose"] = sets + channels
@@ -501,6 +505,208 @@ def swimming():
               rot("head", -40, 0, 20 * side)], (1.1 * side, 0, 0))
 
 
+# ---------------------------------------------------------------- the controller-driven hero
+#
+# The hero run by an animation controller (content/anim/controllers/baseC.json, climb.json,
+# swim.json, fly.json) plays its controller at 1.2 times speed and moves its body by the clip's
+# root displacement times 1.5. On screen a clip's root speed is therefore multiplied by
+# 1.2 * 1.5 = 1.8, so each clip below is given the speed that shows a believable hero:
+#
+#   walk        0.9 m/s  -> 1.6 m/s  (an easy stroll; pushing a crate walks at 0.7 of it)
+#   run         3.3 m/s  -> 5.9 m/s  (a steady run)
+#   sprint      4.3 m/s  -> 7.7 m/s
+#   sneak       0.65 m/s -> 1.2 m/s  (crouched)
+#   strafe      0.9 m/s  -> 1.6 m/s  sideways, walk back 0.7 m/s -> 1.3 m/s
+#   balance     0.5 m/s  -> 0.9 m/s  (the stick is halved on a beam: careful steps)
+#   evades      2.0..2.3 m/s -> 3.6..4.1 m/s for 0.6 s or so: a dodge of about 2.5 m
+#   jumps       0.3 / 3.3 / 4.3 m/s forward standing / running / sprinting, so the hero keeps
+#               the speed it took off with (the jump's height comes from the body's take-off
+#               speed, not from the clip, so these clips carry no upward root motion)
+#
+# Cycle lengths follow the cadence of those speeds as seen at 1.2 times speed: a walk of about
+# 1.9 steps per second (1.25 s per two steps in clip time), a run of 3 (0.8 s), a sprint of 3.4
+# (0.7 s). Clips the modular hero also plays (idle, fall, land, dances, lever, combos, climbing and
+# swimming) are shared as they are.
+
+HERO_WALK = 0.9
+HERO_RUN = 3.3
+HERO_SPRINT = 4.3
+HERO_SNEAK = 0.65
+HERO_STRAFE = 0.9
+HERO_BALANCE = 0.5
+
+
+def side_steps(direction, crouch=0.0):
+    """Stepping sideways: the legs open and close along x while the body sways."""
+    d = direction
+    return [wave("thighL", (0, 0, -14 * d), (-crouch * 60, 0, -4), cycles=1),
+            wave("thighR", (0, 0, -14 * d), (-crouch * 60, 0, 4), cycles=1, phase=0.5),
+            wave("shinL", (12, 0, 0), (14 + crouch * 100, 0, 0), cycles=2),
+            wave("shinR", (12, 0, 0), (14 + crouch * 100, 0, 0), cycles=2, phase=0.5),
+            wave("hips", (0, 0, 4 * d), (0, 10 * d, 0), cycles=1),
+            bob("hips", (0, 0.025, 0), (0, -crouch * 0.45, 0), cycles=2),
+            rot("spine", 4, -8 * d, 0),
+            wave("upperArmL", (-10, 0, 0), (0, 0, -10), cycles=1, phase=0.5),
+            wave("upperArmR", (-10, 0, 0), (0, 0, 10), cycles=1),
+            rot("forearmL", -30), rot("forearmR", -30)]
+
+
+def dodge(direction):
+    """A side dodge: a long step out, the body leaning away, the arms thrown up."""
+    d = direction
+    return [swing("thighL", (0, 0, 0), (-20, 0, -35 * d), (0, 0, 0)),
+            swing("thighR", (0, 0, 0), (-20, 0, -35 * d), (0, 0, 0)),
+            swing("shinL", (0, 0, 0), (60, 0, 0), (0, 0, 0)), swing("shinR", (0, 0, 0), (40, 0, 0), (0, 0, 0)),
+            poskeys("hips", (0, (0, 0, 0)), (0.4, (0, -0.3, 0)), (1, (0, 0, 0))),
+            swing("spine", (0, 0, 0), (20, 0, 30 * d), (0, 0, 0)),
+            swing("upperArmL", (0, 0, -6), (-60, 0, -70), (0, 0, -6)),
+            swing("upperArmR", (0, 0, 6), (-60, 0, 70), (0, 0, 6))]
+
+
+def take_off(stride, arms_up):
+    """A jump from the ground: crouch, spring, legs tucked in the air."""
+    return [poskeys("hips", (0, (0, 0, 0)), (0.12, (0, -0.2, 0)), (0.3, (0, 0.04, 0)), (1, (0, -0.05, 0))),
+            keys("thighL", (0, (-stride * 0.3, 0, 0)), (0.12, (-45, 0, 0)), (0.35, (-stride, 0, 0)), (1, (-50, 0, 0))),
+            keys("thighR", (0, (stride * 0.3, 0, 0)), (0.12, (-35, 0, 0)), (0.35, (stride * 0.6, 0, 0)), (1, (-25, 0, 0))),
+            keys("shinL", (0, (10, 0, 0)), (0.12, (75, 0, 0)), (0.35, (30, 0, 0)), (1, (70, 0, 0))),
+            keys("shinR", (0, (10, 0, 0)), (0.12, (70, 0, 0)), (0.35, (60, 0, 0)), (1, (50, 0, 0))),
+            keys("spine", (0, (stride * 0.2, 0, 0)), (0.12, (25, 0, 0)), (0.35, (stride * 0.25, 0, 0)), (1, (8, 0, 0))),
+            keys("upperArmL", (0, (10, 0, -6)), (0.3, (-arms_up, 0, -20)), (1, (-arms_up * 0.6, 0, -45))),
+            keys("upperArmR", (0, (10, 0, 6)), (0.3, (-arms_up * 0.8, 0, 20)), (1, (-arms_up * 0.5, 0, 45)))]
+
+
+def controlled_hero():
+    # Ground locomotion.
+    clip("hero_walk", 1.25, "Loop", gait(24, 18, 18, lean=2, bounce=0.025), (0, 0, HERO_WALK))
+    clip("hero_run", 0.8, "Loop", gait(44, 60, 38, lean=12, bounce=0.06), (0, 0, HERO_RUN))
+    clip("hero_sprint", 0.7, "Loop", gait(56, 75, 52, lean=20, bounce=0.08), (0, 0, HERO_SPRINT))
+    clip("hero_sneak", 1.4, "Loop", gait(18, 12, 8, lean=6, crouch=0.55), (0, 0, HERO_SNEAK))
+    for name, d in (("hero_strafe_L", -1), ("hero_strafe_R", 1)):
+        clip(name, 1.0, "Loop", side_steps(d), (HERO_STRAFE * d, 0, 0))
+    clip("hero_balance_walk", 1.5, "Loop",
+         ["armsOut"] + gait(12, 10, 0, bounce=0.015, arms=False) + [wave("spine", (0, 0, 6), cycles=1)],
+         (0, 0, HERO_BALANCE))
+    # Weapon stances moving at the hero's speeds.
+    for kind in ("sword", "bow", "pistol", "rifle"):
+        arms = stance(kind)
+        clip("hero_" + kind + "_walk", 1.25, "Loop", arms + gait(22, 16, 0, lean=4, arms=False), (0, 0, HERO_WALK))
+        clip("hero_" + kind + "_run", 0.8, "Loop", arms + gait(40, 55, 0, lean=12, bounce=0.06, arms=False),
+             (0, 0, HERO_RUN))
+    # Aiming and shooting: the bow and pistol motions tell the hero when the weapon is ready
+    # (event argument 0: drawn or aimed, the hero holds the pose) and when the shot is over (1).
+    clip("hero_bow_draw", 0.8, "ClampForever",
+         ["bowArms", swing("upperArmL", (-35, 20, -10), (-85, 60, 0), (-90, 70, 0)),
+          swing("upperArmR", (5, 0, 8), (-90, 55, 0), (-90, 85, 10)), swing("forearmR", (-20, 0, 0), (-110, 0, 0), (-145, 0, 0)),
+          swing("spine2", (0, 0, 0), (0, -40, 0), (0, -60, 0))],
+         events=[(0.95, "BowAttackEvent", 0)])
+    clip("hero_bow_release", 0.7, "ClampForever",
+         ["bowArms", keys("upperArmL", (0, (-90, 70, 0)), (0.6, (-90, 70, 0)), (1, (-35, 20, -10))),
+          keys("upperArmR", (0, (-90, 85, 10)), (0.15, (-70, 120, 40)), (1, (5, 0, 8))),
+          keys("forearmR", (0, (-145, 0, 0)), (0.15, (-40, 0, 0)), (1, (-20, 0, 0))),
+          keys("spine2", (0, (0, -60, 0)), (0.6, (0, -55, 0)), (1, (0, 0, 0)))],
+         events=[(0.95, "BowAttackEvent", 1)])
+    clip("hero_pistol_aim", 0.4, "ClampForever",
+         ["pistolArms", swing("upperArmR", (-40, -10, 5), (-85, -5, 5), (-90, 0, 5)), swing("forearmR", (-30, 0, 0), (-5, 0, 0), (0, 0, 0)),
+          swing("upperArmL", (5, 0, -8), (-60, 30, -10), (-70, 40, -5)), swing("forearmL", (-20, 0, 0), (-30, 0, 0), (-25, 0, 0))],
+         events=[(0.95, "PistolAttackEvent", 0)])
+    clip("hero_pistol_shoot", 0.45, "ClampForever",
+         ["pistolArms", keys("upperArmR", (0, (-90, 0, 5)), (0.15, (-110, 0, 5)), (0.6, (-90, 0, 5)), (1, (-75, -10, 5))),
+          keys("upperArmL", (0, (-70, 40, -5)), (0.2, (-75, 40, -5)), (1, (5, 0, -8))),
+          keys("spine2", (0, (0, 0, 0)), (0.15, (-8, 0, 0)), (1, (0, 0, 0)))],
+         events=[(0.95, "PistolAttackEvent", 1)])
+    # Jumps: standing, running and sprinting take-offs, the vaults over low walls.
+    clip("hero_jump", 1.0, "ClampForever", take_off(10, 150), (0, 0, 0.3))
+    clip("hero_jump_run", 1.0, "ClampForever", take_off(60, 110), (0, 0, HERO_RUN))
+    clip("hero_jump_sprint", 1.0, "ClampForever", take_off(80, 70), (0, 0, HERO_SPRINT))
+    for i, name in enumerate(("hero_vault", "hero_vault2", "hero_vault3")):
+        side = 1 if i != 1 else -1
+        clip(name, 0.9, "ClampForever",
+             [poskeys("hips", (0, (0, 0, 0)), (0.35, (0, 0.25 + 0.05 * i, 0)), (1, (0, 0, 0))),
+              swing("thighL", (-20, 0, 0), (-70 - 10 * i, 0, 30 * side), (-10, 0, 0)),
+              swing("thighR", (10, 0, 0), (-60, 0, 30 * side), (5, 0, 0)),
+              swing("shinL", (20, 0, 0), (90, 0, 0), (15, 0, 0)), swing("shinR", (10, 0, 0), (80, 0, 0), (10, 0, 0)),
+              swing("spine", (10, 0, 0), (25, 0, -15 * side), (5, 0, 0)),
+              swing("upperArmL" if side > 0 else "upperArmR", (-20, 0, 0), (-70, 0, 0), (0, 0, 0)),
+              swing("upperArmR" if side > 0 else "upperArmL", (-20, 0, 0), (-100, 0, 30 * side), (0, 0, 0))],
+             (0, 0, 2.4 - 0.2 * i))
+    clip("hero_land_roll", 0.9, "ClampForever",
+         tuck() + [keys("hips", (0, (0, 0, 0)), (0.25, (90, 0, 0)), (0.5, (180, 0, 0)), (0.75, (270, 0, 0)), (1, (360, 0, 0))),
+                   poskeys("hips", (0, (0, -0.2, 0)), (0.2, (0, -0.55, 0)), (0.8, (0, -0.5, 0)), (1, (0, 0, 0)))],
+         (0, 0, 3.0))
+    # Evades: a forward and a backward roll, two side dodges.
+    clip("hero_evade_F", 0.8, "ClampForever",
+         tuck() + [keys("hips", (0, (0, 0, 0)), (0.3, (120, 0, 0)), (0.6, (240, 0, 0)), (1, (360, 0, 0))),
+                   poskeys("hips", (0, (0, 0, 0)), (0.25, (0, -0.5, 0)), (0.8, (0, -0.45, 0)), (1, (0, 0, 0)))],
+         (0, 0, 2.3))
+    clip("hero_evade_B", 0.8, "ClampForever",
+         tuck() + [keys("hips", (0, (0, 0, 0)), (0.3, (-120, 0, 0)), (0.6, (-240, 0, 0)), (1, (-360, 0, 0))),
+                   poskeys("hips", (0, (0, 0, 0)), (0.25, (0, -0.5, 0)), (0.8, (0, -0.45, 0)), (1, (0, 0, 0)))],
+         (0, 0, -2.0))
+    for name, d in (("hero_evade_L", -1), ("hero_evade_R", 1)):
+        clip(name, 0.7, "ClampForever", dodge(d), (2.2 * d, 0, 0))
+    # Hit and lying down before getting up.
+    clip("hero_hit", 0.5, "ClampForever",
+         [swing("spine", (0, 0, 0), (-18, 10, 0), (0, 0, 0), mid=0.25),
+          swing("head", (0, 0, 0), (-20, -10, 0), (0, 0, 0), mid=0.25),
+          swing("upperArmL", (0, 0, -6), (-40, 0, -35), (0, 0, -6), mid=0.25),
+          swing("upperArmR", (0, 0, 6), (-40, 0, 35), (0, 0, 6), mid=0.25),
+          poskeys("hips", (0, (0, 0, 0)), (0.25, (0, -0.05, -0.08)), (1, (0, 0, 0)))], (0, 0, -0.4))
+    clip("hero_lie_front", 2.0, "Loop",
+         [rot("hips", 85, 0, 0), bob("hips", (0, 0.01, 0), (0, -0.8, 0), cycles=1), rot("upperArmL", -170, 0, -20),
+          rot("upperArmR", -170, 0, 20), rot("head", -30, 0, 0)])
+    clip("hero_lie_back", 2.0, "Loop",
+         [rot("hips", -85, 0, 0), bob("hips", (0, 0.01, 0), (0, -0.8, 0), cycles=1), rot("upperArmL", 20, 0, -20),
+          rot("upperArmR", 20, 0, 20), rot("thighL", -15), rot("shinL", 30)])
+    # Pushing a crate: the upper body holds both arms forward, low or at chest height.
+    clip("hero_push_arms", 1.0, "Loop",
+         [rot("upperArmL", -80, 10, -10), rot("upperArmR", -80, -10, 10), wave("forearmL", (-5, 0, 0), (-25, 0, 0)),
+          wave("forearmR", (-5, 0, 0), (-25, 0, 0), phase=0.5), rot("spine2", 12, 0, 0)])
+    clip("hero_push_arms_low", 1.0, "Loop",
+         [rot("upperArmL", -45, 10, -10), rot("upperArmR", -45, -10, 10), wave("forearmL", (-5, 0, 0), (-45, 0, 0)),
+          wave("forearmR", (-5, 0, 0), (-45, 0, 0), phase=0.5), rot("spine2", 25, 0, 0)])
+    # Wall running: along a wall on either side, or up a wall in front.
+    for name, d in (("hero_wallrun_L", -1), ("hero_wallrun_R", 1)):
+        clip(name, 0.6, "Loop",
+             gait(40, 60, 30, lean=10, bounce=0.03) + [rot("hips", 0, 0, 25 * d), rot("spine", 8, 0, -10 * d)],
+             (0, 0, HERO_RUN))
+    clip("hero_wallrun_up", 0.6, "Loop",
+         gait(50, 70, 0, lean=-10, arms=False) + [rot("upperArmL", -150, 0, -15), rot("upperArmR", -150, 0, 15)],
+         (0, 1.5, 0))
+    # Flying: hovering, and flying with the body stretched out in the flight direction.
+    clip("hero_fly_hover", 2.0, "Loop",
+         [wave("thighL", (-8, 0, 0), (-10, 0, 0), cycles=1), wave("thighR", (-8, 0, 0), (-5, 0, 0), cycles=1, phase=0.5),
+          rot("shinL", 25), rot("shinR", 20), wave("upperArmL", (0, 0, 8), (0, 0, -45), cycles=1),
+          wave("upperArmR", (0, 0, -8), (0, 0, 45), cycles=1), bob("hips", (0, 0.05, 0), cycles=1)])
+    clip("hero_fly_forward", 1.5, "Loop",
+         [rot("hips", 70, 0, 0), rot("head", -55, 0, 0), rot("upperArmL", -175, 0, -5), rot("upperArmR", 10, 0, 10),
+          wave("thighL", (-4, 0, 0), (5, 0, 0), cycles=1), wave("thighR", (-4, 0, 0), (8, 0, 0), cycles=1, phase=0.5),
+          rot("shinR", 15)])
+    clip("hero_fly_back", 1.5, "Loop",
+         [rot("hips", -25, 0, 0), rot("upperArmL", 20, 0, -50), rot("upperArmR", 20, 0, 50), rot("thighL", -30),
+          rot("thighR", -20), rot("shinL", 40), rot("shinR", 35), wave("spine", (3, 0, 0), cycles=1)])
+    for name, d in (("hero_fly_L", -1), ("hero_fly_R", 1)):
+        clip(name, 1.5, "Loop",
+             [rot("hips", 20, 0, 35 * d), rot("upperArmL", 0, 0, -80), rot("upperArmR", 0, 0, 80),
+              wave("thighL", (-5, 0, 0), (-10, 0, 0), cycles=1), wave("thighR", (-5, 0, 0), (-10, 0, 0), cycles=1, phase=0.5)])
+    # Swimming: treading water at the surface, and diving.
+    clip("hero_tread", 2.0, "Loop",
+         [bob("hips", (0, 0.04, 0), (0, -0.3, 0), cycles=1), wave("upperArmL", (0, 30, 0), (-40, 0, -60), cycles=1),
+          wave("upperArmR", (0, -30, 0), (-40, 0, 60), cycles=1), wave("thighL", (-20, 0, 0), (-25, 0, 0), cycles=2),
+          wave("thighR", (-20, 0, 0), (-25, 0, 0), cycles=2, phase=0.5), rot("shinL", 40), rot("shinR", 40)])
+    clip("hero_dive", 1.6, "Loop",
+         [rot("hips", 85, 0, 0), rot("head", -60, 0, 0),
+          wave("upperArmL", (40, 0, 0), (-120, 0, -30), cycles=1), wave("upperArmR", (40, 0, 0), (-120, 0, 30), cycles=1),
+          wave("thighL", (-20, 0, 0), (5, 0, 0), cycles=2), wave("thighR", (-20, 0, 0), (5, 0, 0), cycles=2, phase=0.5)],
+         (0, 0, 1.4))
+    clip("hero_dive_idle", 2.5, "Loop",
+         [rot("hips", 40, 0, 0), wave("upperArmL", (0, 0, 20), (-90, 0, -50), cycles=1),
+          wave("upperArmR", (0, 0, -20), (-90, 0, 50), cycles=1), wave("thighL", (-10, 0, 0), (-10, 0, 0), cycles=1),
+          wave("thighR", (-10, 0, 0), (-10, 0, 0), cycles=1, phase=0.5), rot("shinL", 20), rot("shinR", 20)])
+    clip("hero_wade", 1.4, "Loop", gait(18, 20, 10, lean=10, bounce=0.01) + [rot("upperArmL", -30, 0, -40),
+                                                                           rot("upperArmR", -30, 0, 40)],
+         (0, 0, 0.7))
+
+
 def build():
     CLIPS.clear()
     locomotion()
@@ -510,6 +716,7 @@ def build():
     actions()
     climbing()
     swimming()
+    controlled_hero()
     CLIPS.sort(key=lambda c: c["name"])
     sets = {name: merge(chs) for name, chs in POSE_SETS.items()}
     lines = ['{', '  "poseSets": {']

@@ -96,7 +96,9 @@ TEST_F(ContentCatalogue, HasEveryHeroClipWithItsWrapMode) {
             EXPECT_LT(c->length, 10.0f) << name;
         }
     EXPECT_EQ(all.size(), 117u);
-    EXPECT_EQ(catalogue->clips().size(), all.size());
+    // The rest belong to the controller-driven hero (hero_controllers_test.cpp).
+    for (const Clip& c : catalogue->clips())
+        EXPECT_TRUE(all.count(c.name) || c.name.starts_with("hero_")) << c.name;
 }
 
 TEST_F(ContentCatalogue, MovingClipsCarryRootMotion) {
