@@ -41,7 +41,8 @@ std::string GroundText(std::string_view hero, std::string_view hud) {
       {"name": "Ground", "components": [{"type": "MeshCollider", "fields": {
          "vertices": [[-200, 0, -200], [200, 0, -200], [200, 0, 200], [-200, 0, 200]],
          "triangles": [0, 2, 1, 0, 3, 2]}}]},
-      {"prefab": ")") + std::string(hero) + R"("}, )" + std::string(hud) + "]}";
+      {"prefab": ")") +
+           std::string(hero) + R"("}, )" + std::string(hud) + "]}";
 }
 
 /// The integrated hero's HUD: the stick, the look pad and the buttons it reads.
@@ -82,8 +83,9 @@ struct Ground {
                     "baseC", ReadFile(std::filesystem::path(RIDGE_TEST_FIXTURE_DIR) /
                                       "hero_integrated/baseC_fixture.json"));
         }
-        const std::string text = integrated ? GroundText("HeroIntegrated", kIntegratedHud)
-                                            : GroundText("HeroModular", R"({"prefab": "HeroModularHud"})");
+        const std::string text = integrated
+                                     ? GroundText("HeroIntegrated", kIntegratedHud)
+                                     : GroundText("HeroModular", R"({"prefab": "HeroModularHud"})");
         auto op = world->System<SceneManager>()->LoadSceneFromText("Ground", text);
         if (op->failed()) throw std::runtime_error("the ground did not load: " + op->error());
         hero = world->FindWithTag("Player");

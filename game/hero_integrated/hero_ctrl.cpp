@@ -101,9 +101,10 @@ void HeroCtrl::OnStart() {
     Canvas = Ref<Entity>(hud);
     guisSkriptt.Bind(hud);
     if (!hud)
-        Log::Error("HeroCtrl on '{}': no HUD object tagged \"gui\"; the level controller's "
-                   "labels and buttons stay untouched",
-                   entity().name);
+        Log::Error(
+            "HeroCtrl on '{}': no HUD object tagged \"gui\"; the level controller's "
+            "labels and buttons stay untouched",
+            entity().name);
     else
         guisSkriptt.SetCoinLabel(fmt::format("{}", saved::Get(keys::gold)));
     // 5. The aiming cross, off.
@@ -245,8 +246,8 @@ void HeroCtrl::TouchPadSwipe(bool value, bool utok) {
     TouchControls::SetVisible(utok ? "Kick" : "Attack", !value);
 }
 
-void HeroCtrl::ButtonVisible(std::string_view name1, std::string_view name2,
-                             std::string_view name3, bool volba) {
+void HeroCtrl::ButtonVisible(std::string_view name1, std::string_view name2, std::string_view name3,
+                             bool volba) {
     for (std::string_view name : {name1, name2, name3})
         if (!name.empty()) TouchControls::SetVisible(name, volba);
 }

@@ -24,10 +24,10 @@
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
-#include "engine/core/transform.h"
 #include "engine/core/errors.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/reflect/enum_names.h"
 #include "engine/reflect/field_codec.h"
@@ -53,7 +53,14 @@ class Transform;
 class HeroCtrl final : public Behaviour {
 public:
     /// The hero's main state machine.
-    enum class BaseState : std::int32_t { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
+    enum class BaseState : std::int32_t {
+        Base = 0,
+        Climb = 1,
+        Swim = 2,
+        Fly = 3,
+        Combat = 4,
+        PhysX = 5
+    };
     /// The weapon in use.
     enum class WeaponState : std::int32_t {
         None = 0,
@@ -157,8 +164,7 @@ public:
     /// A vertical input the anti-slide friction consults; nothing sets it.
     float y = 0;
     // Input flags of this frame (see the input frame).
-    bool doJumpDown = false, doAtk1Down = false, doAtk1 = false, doAtk2Down = false,
-         doAtk2 = false;
+    bool doJumpDown = false, doAtk1Down = false, doAtk1 = false, doAtk2Down = false, doAtk2 = false;
     bool doFwd = false, doBack = false, doLeft = false, doRight = false;
     bool doCombat = false, doCombatBow = false, doCombatPistol = false;
     bool doFly = false, doClimb = false, doWalk = false, doSprint = false, doSneak = false,

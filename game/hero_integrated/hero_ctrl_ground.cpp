@@ -38,9 +38,8 @@ void HeroCtrl::OnRootMotion(const RootMotion& motion) {
     if (!anim || !body) return;
 
     // 1. Attacking on the spot: the blow's own motion is dropped.
-    const bool slashing =
-        (st.IsName("SwordCombo_L.slash1") || st.IsName("SwordCombo_L.slash2")) &&
-        st.normalizedTime > 0.4f && !doAtk1;
+    const bool slashing = (st.IsName("SwordCombo_L.slash1") || st.IsName("SwordCombo_L.slash2")) &&
+                          st.normalizedTime > 0.4f && !doAtk1;
     const bool attacking =
         anim->GetBool("Attack1") || anim->GetBool("Attack2") || doAtk1 || doAtk2 || slashing;
     if (attacking && v == 0) return;
@@ -316,8 +315,8 @@ Task HeroCtrl::DoubleRight(float dTapSpeed, float coolDown) {
     return DoubleWatch(&HeroCtrl::doRight, &HeroCtrl::is2Right, "Evade_R", dTapSpeed, coolDown);
 }
 
-Task HeroCtrl::DoubleWatch(bool HeroCtrl::*tapped, bool HeroCtrl::*watching,
-                           std::string_view evade, float dTapSpeed, float coolDown) {
+Task HeroCtrl::DoubleWatch(bool HeroCtrl::*tapped, bool HeroCtrl::*watching, std::string_view evade,
+                           float dTapSpeed, float coolDown) {
     this->*watching = true;
     co_await Seconds(kTapDeadTime);
     // The window is counted in game time actually passed, and every frame is looked at, so a

@@ -5,7 +5,8 @@
 /// the frame, the game time, the position, the facing (yaw, degrees) and the ground speed
 /// (m/s, over the last frame):
 ///
-///     hero frame 212 t 3.52: push attach Crate | state Base pos (1.20, 0.00, 4.75) yaw 0 speed 0.00
+///     hero frame 212 t 3.52: push attach Crate | state Base pos (1.20, 0.00, 4.75) yaw 0 speed
+///     0.00
 ///
 /// It sits on the hero and speaks only while an input script replays (`ridgeblade --headless
 /// --input FILE`), unless told to always; it reads the hero and changes nothing.

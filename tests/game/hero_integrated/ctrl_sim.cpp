@@ -58,8 +58,7 @@ std::string Problems(const SceneOperation& op) {
 
 }  // namespace
 
-CtrlSim::CtrlSim(CtrlSimOptions options)
-    : happened_(std::make_shared<std::vector<std::string>>()) {
+CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vector<std::string>>()) {
     auto module = [gameController = options.gameController](SimWorld& sim) {
         RegisterEngineTypes();
         RegisterFlowTypes();
@@ -71,8 +70,8 @@ CtrlSim::CtrlSim(CtrlSimOptions options)
         InstallEngine(sim.world(), {.headless = true});
         if (!gameController) {
             std::vector<std::string> errors;
-            const std::string text =
-                ReadFile(std::string(RIDGE_TEST_FIXTURE_DIR) + "/hero_integrated/baseC_fixture.json");
+            const std::string text = ReadFile(std::string(RIDGE_TEST_FIXTURE_DIR) +
+                                              "/hero_integrated/baseC_fixture.json");
             if (!InstallAnimation(sim.world()).AddControllerText("baseC", text, &errors))
                 throw std::runtime_error("the fixture controller does not load: " +
                                          (errors.empty() ? std::string() : errors.front()));

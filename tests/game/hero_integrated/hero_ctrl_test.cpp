@@ -2,6 +2,7 @@
 // damage and ammunition labels, pausing, root-motion speeds, the slope grip, pushing, the
 // keyboard double tap, levers and signs, and the layer-blend timer.
 
+#include "engine/anim/animation_system.h"
 #include "engine/core/message.h"
 #include "engine/input/touch_controls.h"
 #include "engine/physics/physics.h"
@@ -95,9 +96,9 @@ TEST_F(HeroCtrlTest, GroundedRayIsLongerOnlyWhileRunning) {
         bool zVody;
         float length;
     };
-    for (const Case& c : {Case{0.70f, false, 1.65f}, Case{0.71f, false, 2.0f},
-                          Case{0.71f, true, 1.65f}, Case{1.0f, false, 2.0f},
-                          Case{-1.0f, false, 1.65f}})
+    for (const Case& c :
+         {Case{0.70f, false, 1.65f}, Case{0.71f, false, 2.0f}, Case{0.71f, true, 1.65f},
+          Case{1.0f, false, 2.0f}, Case{-1.0f, false, 1.65f}})
         EXPECT_FLOAT_EQ(HeroCtrl::GroundedRayFor(c.v, c.zVody), c.length)
             << "v " << c.v << (c.zVody ? " in shallow water" : "");
 
@@ -129,7 +130,9 @@ TEST_F(HeroCtrlTest, FallTableDecidesTheRagdollLanding) {
         bool ragdoll;
     };
     const Case cases[] = {
-        {"gains 5 m/s with the fall past 45 %", {{2, 0.1f, false}, {4, 0.3f, false}, {7, 0.5f, false}}, true},
+        {"gains 5 m/s with the fall past 45 %",
+         {{2, 0.1f, false}, {4, 0.3f, false}, {7, 0.5f, false}},
+         true},
         {"gains only 4 m/s", {{2, 0.1f, false}, {6, 0.6f, false}, {6, 0.9f, false}}, false},
         {"gains 5 m/s while the fall is at 30 %", {{2, 0.1f, false}, {7, 0.3f, false}}, false},
         {"past 45 % only during a blend", {{2, 0.1f, false}, {7, 0.6f, true}}, false},
@@ -153,16 +156,18 @@ TEST_F(HeroCtrlTest, AHighDropLandsAsARagdollALowOneOnItsFeet) {
         float height;
         bool ragdoll;
     };
-    for (const Case& c : {Case{9, true}, Case{1.5f, false}}) {
-        CtrlSim s;
-        s.Place(Vec3(0, c.height, 0));
-        ASSERT_TRUE(s.sim().StepUntil([&] { return s.Happened("landed"); }, 300))
-            << "from " << c.height << " m";
-        s.Step(30);
-        EXPECT_EQ(s.Happened("ragdoll landing"), c.ragdoll) << "from " << c.height << " m";
-        EXPECT_FALSE(s.hero().StartRagdollbool);  // the decision was taken at the landing
-        EXPECT_EQ(s.hero().baseState, HeroCtrl::BaseState::Base);
-    }
+    for (const Case& c : {Case{9, true}, Case{1.5f, false}})
+        for (bool game : {false, true}) {
+            SCOPED_TRACE(game ? "the game's baseC" : "the fixture controller");
+            CtrlSim s({.gameController = game});
+            s.Place(Vec3(0, c.height, 0));
+            ASSERT_TRUE(s.sim().StepUntil([&] { return s.Happened("landed"); }, 300))
+                << "from " << c.height << " m";
+            s.Step(30);
+            EXPECT_EQ(s.Happened("ragdoll landing"), c.ragdoll) << "from " << c.height << " m";
+            EXPECT_FALSE(s.hero().StartRagdollbool);  // the decision was taken at the landing
+            EXPECT_EQ(s.hero().baseState, HeroCtrl::BaseState::Base);
+        }
 }
 
 // ---------------------------------------------------------------- damage and labels
@@ -249,20 +254,26 @@ TEST_F(HeroCtrlTest, RootMotionWalksAndRunsAtTheClipSpeeds) {
     }
 }
 
+// The game's own baseC: half stick plays hero_walk, full stick hero_run (its move tree), at the
+// hero's playback speed 1.2 and root displacement 1.5.
 TEST_F(HeroCtrlTest, TheGamesBaseControllerWalksAndRunsAtItsClipSpeeds) {
     const std::filesystem::path asset =
         std::filesystem::path(RIDGE_TEST_CONTENT_DIR) / "anim/controllers/baseC.json";
     if (!std::filesystem::exists(asset)) GTEST_SKIP() << "the game has no baseC controller yet";
-    for (float stick : {0.5f, 1.0f}) {
+    struct Case {
+        float stick;
+        const char* clip;
+    };
+    for (const Case& c : {Case{0.5f, "hero_walk"}, Case{1.0f, "hero_run"}}) {
         CtrlSim s({.gameController = true});
-        s.Stick(0, stick);
+        ASSERT_EQ(s.anim().asset()->name, "baseC");
+        const Clip* clip = InstallAnimation(s.sim().world()).catalogue().Find(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        s.Stick(0, c.stick);
         s.StepSeconds(1.0);
-        const float speed = s.GroundSpeedOver(2.0);
-        // What the playing state's root motion promises, at the controller speed and moveSpeed.
-        const RootMotion& rm = s.anim().lastRootMotion();
-        const float clip = glm::length(Vec2(rm.velocity.x, rm.velocity.z));
-        EXPECT_GT(speed, stick < 1 ? 1.0f : 3.0f) << "stick " << stick;
-        EXPECT_NEAR(speed, clip * 1.5f, clip * 1.5f * 0.1f) << "stick " << stick;
+        const float expected = clip->rootVelocity.z * 1.2f * 1.5f;
+        EXPECT_NEAR(s.GroundSpeedOver(2.0), expected, expected * 0.08f) << c.clip;
+        EXPECT_TRUE(s.sim().Errors().empty()) << s.sim().Errors().front();
     }
 }
 
@@ -431,19 +442,24 @@ TEST_F(HeroCtrlTest, ASignIsReadWithTheUseButton) {
 
 // ---------------------------------------------------------------- jumps and dances
 
+// On the fixture controller and on the game's own.
 TEST_F(HeroCtrlTest, JumpTakesOffAndLandsDanceKeysPickTheirDance) {
-    CtrlSim s;
-    s.Press("Jump");
-    EXPECT_TRUE(s.Happened("jump"));
-    EXPECT_NEAR(s.body().velocity().y, 4.0f, 0.5f);
-    ASSERT_TRUE(s.sim().StepUntil([&] { return s.Happened("landed"); }, 120));
-    s.StepSeconds(1.0);
-    s.Tap(Key::J);
-    EXPECT_TRUE(s.Happened("dance 2"));
-    EXPECT_EQ(s.anim().GetInt("RandomM"), 2);
-    s.Step(20);
-    EXPECT_TRUE(s.anim().CurrentState(0).IsTag("Dance"));
-    EXPECT_FALSE(s.anim().GetBool("Dance"));  // the request is cleared once it plays
+    for (bool game : {false, true}) {
+        SCOPED_TRACE(game ? "the game's baseC" : "the fixture controller");
+        CtrlSim s({.gameController = game});
+        s.Press("Jump");
+        EXPECT_TRUE(s.Happened("jump"));
+        EXPECT_NEAR(s.body().velocity().y, 4.0f, 0.5f);
+        ASSERT_TRUE(s.sim().StepUntil([&] { return s.Happened("landed"); }, 120));
+        s.StepSeconds(1.0);
+        s.Tap(Key::J);
+        EXPECT_TRUE(s.Happened("dance 2"));
+        EXPECT_EQ(s.anim().GetInt("RandomM"), 2);
+        s.Step(20);
+        EXPECT_TRUE(s.anim().CurrentState(0).IsTag("Dance"));
+        EXPECT_FALSE(s.anim().GetBool("Dance"));  // the request is cleared once it plays
+        EXPECT_TRUE(s.sim().Errors().empty()) << s.sim().Errors().front();
+    }
 }
 
 // ---------------------------------------------------------------- DurationTimer
