@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_integrated/duration_timer.h"
+#include "game/hero_integrated/hero_ctrl_log.h"
 #include "game/world/levers.h"
 #include "tests/game/hero_integrated/ctrl_sim.h"
 
@@ -460,6 +461,29 @@ TEST_F(HeroCtrlTest, JumpTakesOffAndLandsDanceKeysPickTheirDance) {
         EXPECT_FALSE(s.anim().GetBool("Dance"));  // the request is cleared once it plays
         EXPECT_TRUE(s.sim().Errors().empty()) << s.sim().Errors().front();
     }
+}
+
+// ---------------------------------------------------------------- the state log
+
+TEST_F(HeroCtrlTest, StateLogNamesWhatTheHeroDid) {
+    CtrlSim s;
+    HeroCtrlLog& log = *s.t().entity().Get<HeroCtrlLog>();
+    s.Press("Jump");
+    EXPECT_EQ(log.lines(), 0);  // silent unless an input script replays
+    log.onlyWithScript = false;
+    s.Place(Vec3(60, 0, 0.5));
+    s.Step(5);
+    s.Press("PushButton");
+    s.Step();
+    EXPECT_NE(log.lastLine().find("push attach Crate | state Base pos (60.00, "),
+              std::string::npos)
+        << log.lastLine();
+    s.Press("PushButton");
+    s.Step();
+    EXPECT_NE(log.lastLine().find("push release Crate"), std::string::npos) << log.lastLine();
+    s.Tap(Key::H);
+    EXPECT_NE(log.lastLine().find("dance 1"), std::string::npos) << log.lastLine();
+    EXPECT_EQ(log.lines(), 3);
 }
 
 // ---------------------------------------------------------------- DurationTimer
