@@ -299,6 +299,9 @@ private:
     Task DoubleWatch(bool HeroCtrl::*tapped, bool HeroCtrl::*watching, std::string_view evade,
                      float dTapSpeed, float coolDown);
 
+    /// The lever or sign whose volume the hero is in (for the log; the level controller keeps
+    /// its own `ObjPaky`).
+    Ref<Entity> inReach_;
     bool wasGrounded_ = true;
     float airborne_ = 0;
 };

@@ -113,8 +113,10 @@ void HeroCtrl::ActionRequests() {
             PushToggle();
         } else {
             anim.SetBool("Push", true);
-            const Entity* inReach = guisSkriptt.ObjPaky();
-            happened(inReach ? fmt::format("use {}", inReach->name) : std::string("use nothing"));
+            // A lever pulled while the hero stands by is "SwitchDone": nothing to use any more.
+            const Entity* inReach = inReach_.Get();
+            const bool usable = inReach && (inReach->name == "Switch" || inReach->name == "Text");
+            happened(usable ? fmt::format("use {}", inReach->name) : std::string("use nothing"));
             guisSkriptt.TahnoutPakou();
         }
     } else if (doThrow) {

@@ -22,6 +22,7 @@ void HeroCtrl::OnTriggerEnter(Collider& other) {
     Entity& obj = other.entity();
     // A lever that has been pulled is named "SwitchDone" and offers nothing any more.
     if (obj.name == kSwitchName && !PushObjectBool) {
+        inReach_ = Ref<Entity>(&obj);
         if (obj.Get<ClipPlayer>()) guisSkriptt.SetObjPaky(&obj);
         guisSkriptt.ShowUseButton(true);
     }
@@ -30,6 +31,7 @@ void HeroCtrl::OnTriggerEnter(Collider& other) {
         PushObject = Ref<Entity>(&obj);
     }
     if (obj.name == kSignName && !PushObjectBool) {
+        inReach_ = Ref<Entity>(&obj);
         if (obj.Get<SkriptNaText>()) guisSkriptt.SetObjPaky(&obj);
         guisSkriptt.ShowUseButton(true);
     }
@@ -39,6 +41,7 @@ void HeroCtrl::OnTriggerExit(Collider& other) {
     Entity& obj = other.entity();
     // A lever pulled while in reach is left as "SwitchDone": it must not stay at hand.
     if ((obj.name == kSwitchName || obj.name == kSwitchDoneName) && !PushObjectBool) {
+        if (inReach_.Get() == &obj) inReach_.Reset();
         if (guisSkriptt.ObjPaky() == &obj) guisSkriptt.SetObjPaky(nullptr);
         guisSkriptt.ShowUseButton(false);
     }
@@ -47,6 +50,7 @@ void HeroCtrl::OnTriggerExit(Collider& other) {
         Push = false;
     }
     if (obj.name == kSignName && !PushObjectBool) {
+        if (inReach_.Get() == &obj) inReach_.Reset();
         guisSkriptt.SetObjPaky(nullptr);
         guisSkriptt.ShowUseButton(false);
     }

@@ -475,8 +475,7 @@ TEST_F(HeroCtrlTest, StateLogNamesWhatTheHeroDid) {
     s.Step(5);
     s.Press("PushButton");
     s.Step();
-    EXPECT_NE(log.lastLine().find("push attach Crate | state Base pos (60.00, "),
-              std::string::npos)
+    EXPECT_NE(log.lastLine().find("push attach Crate | state Base pos (60.00, "), std::string::npos)
         << log.lastLine();
     s.Press("PushButton");
     s.Step();
