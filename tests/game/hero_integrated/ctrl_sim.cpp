@@ -157,6 +157,24 @@ void CtrlSim::Stick(float x, float y) {
     }
 }
 
+void CtrlSim::LookDrag(float perFrame, int frames) {
+    TouchControlsSystem* touch = sim_->world().System<TouchControlsSystem>();
+    TouchControl* c = touch ? touch->Find("FreeLookTouchPad") : nullptr;
+    if (!c) throw std::runtime_error("no look pad");
+    const Vec2 screen = input_->ScreenSize();
+    Vec2 at = c->PixelRect(screen).Center();
+    const std::int64_t finger = nextFinger_++;
+    input_->PushEvent(InputEvent::TouchDown(finger, at));
+    Step();
+    for (int i = 0; i < frames; ++i) {
+        at.x += perFrame * screen.y;
+        input_->PushEvent(InputEvent::TouchMove(finger, at));
+        Step();
+    }
+    input_->PushEvent(InputEvent::TouchUp(finger, at));
+    Step();
+}
+
 void CtrlSim::Place(Vec3 at) {
     body_->SetVelocity(Vec3(0));
     body_->SetPosition(at);

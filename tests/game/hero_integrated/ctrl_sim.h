@@ -76,6 +76,10 @@ public:
     /// Holds the stick at (x, y) of its travel (y up); (0, 0) lets it go.
     void Stick(float x, float y);
 
+    /// Drags a finger across the look pad for `frames` frames, `perFrame` screen heights to the
+    /// right each frame, then lifts it.
+    void LookDrag(float perFrame, int frames);
+
     /// Puts the hero (standing, at rest) at a world position facing +z.
     void Place(Vec3 at);
     /// Horizontal speed over `seconds` of play, m/s.

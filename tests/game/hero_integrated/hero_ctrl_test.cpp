@@ -341,6 +341,37 @@ TEST_F(HeroCtrlTest, PushButtonTakesTheCrateOnLayer8AndLetsItGoOnLayer13StillKin
     EXPECT_FLOAT_EQ(s.hero().TorsoGunLayerWeight(), 0.0f);
 }
 
+// ---------------------------------------------------------------- the look pad
+
+// Each physics step turns the hero by the pad's axis x mouseRotSpeed (0.7) x the camera
+// sensitivity (1.3 until the player sets one) x the step (0.02 s), in degrees; a third of it
+// while pushing.
+TEST_F(HeroCtrlTest, LookPadTurnsTheHeroAThirdAsFastWhilePushing) {
+    CtrlSim s;
+    const auto yaw = [&] { return s.t().eulerAngles().y; };
+    const float before = yaw();
+    const int steps0 = static_cast<int>(s.sim().time().fixedTime / 0.02 + 0.5);
+    s.LookDrag(0.05f, 60);  // axis 5 on each of the 60 frames
+    const int steps = static_cast<int>(s.sim().time().fixedTime / 0.02 + 0.5) - steps0;
+    const float free = yaw() - before;
+    EXPECT_NEAR(free, 5 * 0.7f * 1.3f * 0.02f * static_cast<float>(steps), 1.0f);
+    EXPECT_GT(free, 4.0f);
+
+    s.Place(Vec3(60, 0, 0.5));
+    s.Step(5);
+    s.Press("PushButton");
+    s.Step();
+    ASSERT_TRUE(s.hero().PushObjectBool);
+    const float pushingFrom = yaw();
+    s.LookDrag(0.05f, 60);
+    EXPECT_NEAR(yaw() - pushingFrom, free / 3, 0.5f);
+
+    s.hero().canRotate = false;
+    const float still = yaw();
+    s.LookDrag(0.05f, 60);
+    EXPECT_NEAR(yaw(), still, 0.01f);
+}
+
 // ---------------------------------------------------------------- the keyboard double tap
 
 // The second tap counts between 0.1 s and 0.3 s after the first, whatever the frame rate.
