@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/ai/ai_types.h"
+#include "game/hero_integrated/hero_integrated_types.h"
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
@@ -33,6 +34,7 @@ namespace {
 /// Every game type (validate builds every content scene) and the whole engine.
 void UseGame(SimWorld& sim) {
     RegisterAiTypes();
+    RegisterHeroIntegratedTypes();
     hero_test::UseHeroModules(sim);
 }
 
