@@ -1,9 +1,8 @@
 # The integrated hero's frame beside the modular hero's, on flat ground, with the app's own
 # registration of every game type.
 ridge_bench(bench_hero_integrated SOURCES hero_integrated_bench.cpp
-  "${RIDGE_SOURCE_DIR}/app/game_types.cpp"
-  DEPS ridge::game_hero_integrated ridge::game_hero_modular ridge::game_flow ridge::game_ai
-       ridge::game_world ridge::runtime ridge::scene ridge::input ridge::anim)
+ 
+  DEPS ridge::game_types ridge::runtime ridge::scene ridge::input ridge::anim)
 target_compile_definitions(bench_hero_integrated PRIVATE
   RIDGE_TEST_CONTENT_DIR="${RIDGE_SOURCE_DIR}/content"
   RIDGE_TEST_FIXTURE_DIR="${RIDGE_SOURCE_DIR}/tests/fixtures")
