@@ -247,13 +247,11 @@ void LevelHud::napovedaOFF() {
 // ---------------------------------------------------------------- use button
 
 void LevelHud::TahnoutPakou() {
-    SetShown(TlacitkoNaSwitch, false);
+    // With nothing at hand the button does nothing: the integrated hero's push button lands
+    // here on every press away from a crate.
     Entity* target = ObjPaky.Get();
-    if (!target) {
-        Log::Warn("{} on '{}': the use button was pressed with no lever or sign (ObjPaky) at hand",
-                  ControllerName(), entity().name);
-        return;
-    }
+    if (!target) return;
+    SetShown(TlacitkoNaSwitch, false);
     // A lever already pulled is no lever or sign any more.
     if (target->name == kSwitchDoneName) {
         ObjPaky = Ref<Entity>();
