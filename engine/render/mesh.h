@@ -1,8 +1,9 @@
 #pragma once
 /// `Mesh`: triangles with per-vertex positions, normals, texture coordinates and colours, in the
-/// local space of the object that draws it (metres). Meshes are plain data: game code may build
-/// or rebuild one at any time (trails do so every frame); the backend uploads it again whenever
-/// its version changes.
+/// local space of the object that draws it (metres). Vertex colours are sRGB as they look on
+/// screen, like material colours, and multiply the material's colour. Meshes are plain data:
+/// game code may build or rebuild one at any time (trails do so every frame); the backend
+/// uploads it again whenever its version changes.
 ///
 /// Triangles wind so that cross(b - a, c - a) points out of the surface (the front face); the
 /// generated shapes (namespace `meshes`) are centred on the origin unless stated otherwise.
