@@ -72,16 +72,16 @@ LEVELS = [
         "scene": "piratiocean ostrovy", "level": 33,
         "about": "An archipelago: a fort on the largest island, three towers on the smaller "
                  "ones, a cutter, two brigs and a frigate sailing between them.",
-        "islands": [Island(-50, 70, 48, 34, 17, 20, 7), Island(70, 60, 24, 18, 9, -30, 8),
-                    Island(-85, -45, 20, 16, 7, 10, 9), Island(55, -50, 22, 15, 8, 45, 10),
-                    Island(5, 5, 12, 9, 4, 0, 11)],
+        "islands": [Island(-50, 70, 56, 40, 17, 20, 7), Island(72, 62, 30, 22, 10, -30, 8),
+                    Island(-88, -45, 26, 20, 8, 10, 9), Island(58, -52, 28, 19, 9, 45, 10),
+                    Island(5, 5, 15, 11, 5, 0, 11)],
         "start": (0, -120, 0),
         "towers": [(52, 46, 140, 70), (-72, -32, 140, 70), (40, -42, 160, 80)],
         "ships": [("EnemySloop", world.ellipse_route(0, -60, 40, 22), 4.0, 0),
                   ("EnemyBrig", world.ellipse_route(-30, 0, 30, 28, turn=15), 3.0, 20),
                   ("EnemyBrig", world.ellipse_route(40, 8, 26, 30, turn=-10), 3.0, 60),
                   ("EnemyFrigate", world.ellipse_route(10, 45, 34, 20), 2.5, 0)],
-        "sun": 150,
+        "sun": 55,
         "dress": {"palms": [((-50, 70), 44, 16), ((70, 60), 20, 6), ((-85, -45), 18, 5),
                             ((55, -50), 18, 5), ((5, 5), 10, 3)],
                   "rocks": [((-50, 70), 52, 10), ((70, 60), 26, 6), ((-85, -45), 22, 5),
@@ -104,7 +104,9 @@ def dressing(islands, dress):
             p["name"] = f"{p['name']} ({i + 1})"
             out.append(p)
     for i, (x, z, yaw, length) in enumerate(dress.get("piers", [])):
-        out.append(world.pier(islands, f"Pier {i + 1}", x, z, yaw, length))
+        p = world.pier(islands, f"Pier {i + 1}", x, z, yaw, length)
+        if p:
+            out.append(p)
     if "lighthouse" in dress:
         out.append(world.lighthouse(islands, "Lighthouse", *dress["lighthouse"]))
     if "town" in dress:

@@ -9,7 +9,7 @@ collider has.
 
 import math
 
-from naval_levels.parts import node, part, mesh, STONE, STONE_DARK, TIMBER
+from naval_levels.parts import ROOT, node, part, mesh, STONE, STONE_DARK, TIMBER
 
 # The sea floor and the land: a grid of GRID x GRID samples SPACING metres apart, its corner at
 # (ORIGIN, ORIGIN).
@@ -17,7 +17,8 @@ GRID = 81
 SPACING = 4.0
 ORIGIN = -160.0
 FLOOR = -9.0
-SEA_SIZE = 900
+SEA_SIZE = 1600
+NEAR_SEA = 380
 
 SAND = [0.86, 0.78, 0.56]
 GRASS = [0.36, 0.56, 0.26]
@@ -69,17 +70,38 @@ def terrain(islands):
                                                    "spacing": [SPACING, SPACING],
                                                    "heights": heights(islands)}},
         {"type": "TerrainMesh", "fields": {"sandColor": SAND, "grassColor": GRASS,
-                                           "rockColor": STONE_DARK}},
+                                           "rockColor": STONE_DARK, "sandHeight": 1.3,
+                                           "sandBlend": 1.2, "dryGrassHeight": 12,
+                                           "rockSlope": 34}},
     ])
 
 
+# The waves of the open sea: a long swell, a cross sea and a chop (amplitude m, wavelength m,
+# speed m/s, heading degrees, phase degrees).
+WAVES = [(0.32, 22, 3.2, 20, 0), (0.18, 11, 2.3, 75, 40), (0.07, 6.5, 1.6, -35, 110)]
+
+
+def waves(scale=1.0, count=3):
+    return [{"amplitude": round(a * scale, 3), "wavelength": w, "speed": s, "direction": d,
+             "phase": p} for a, w, s, d, p in WAVES[:count]]
+
+
 def sea():
+    deep, shallow = [0.05, 0.22, 0.34, 1], [0.12, 0.42, 0.52, 1]
     return [
-        node("Sea", comps=[{"type": "WaterSurface", "fields": {"size": [SEA_SIZE, SEA_SIZE]}}]),
+        # The sea round the action, fine enough for the chop; beyond it, a little lower, a
+        # still sea runs out to the horizon in the same colours.
+        node("Sea", comps=[{"type": "WaterSurface", "fields": {
+            "size": [NEAR_SEA, NEAR_SEA], "resolution": 128, "waves": waves(),
+            "deepColor": deep, "shallowColor": shallow, "crestStart": 0.62, "opacity": 0.88}}]),
+        node("Open sea", pos=(0, -0.4, 0), comps=[{"type": "WaterSurface", "fields": {
+            "size": [SEA_SIZE, SEA_SIZE], "resolution": 8, "waves": [],
+            "deepColor": deep, "shallowColor": [0.08, 0.3, 0.42, 1], "crestStart": 0.95,
+            "opacity": 1.0}}]),
         # The sea's volume below the surface: enemy balls that fall into it splash.
         node("SeaVolume", pos=(0, -5.3, 0), tag="Ground", comps=[
             {"type": "BoxCollider", "fields": {"isTrigger": True,
-                                               "size": [SEA_SIZE, 10, SEA_SIZE]}}]),
+                                               "size": [NEAR_SEA * 2, 10, NEAR_SEA * 2]}}]),
     ]
 
 
@@ -94,6 +116,11 @@ def on_ground(islands, x, z, lift=0.0):
 
 
 # ---------------------------------------------------------------- props
+
+
+def have(prefab):
+    """True when the prefab exists (the shore props come from the nature prop tool)."""
+    return (ROOT / "content" / "prefabs" / f"{prefab}.json").exists()
 
 
 def prop(islands, prefab, name, x, z, yaw=0, scale=None, sink=0.2):
@@ -113,7 +140,9 @@ def scatter(islands, centre, radius, count, seed, kind):
     """`count` palms or rocks around `centre`, kept to dry land (palms) or the waterline
     (rocks), deterministic from `seed`."""
     out = []
-    names = PALMS if kind == "palm" else ROCKS
+    names = [n for n in (PALMS if kind == "palm" else ROCKS) if have(n)]
+    if not names:
+        return out
     k = 0
     tries = 0
     while len(out) < count and tries < count * 40:
@@ -135,6 +164,8 @@ def scatter(islands, centre, radius, count, seed, kind):
 
 
 def pier(islands, name, x, z, yaw, length=14):
+    if not have("world/nature/Pier"):
+        return None
     return {"prefab": "world/nature/Pier", "name": name,
             "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0],
                           "scale": [1, 1, round(length / 14, 2)]}}
