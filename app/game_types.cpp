@@ -5,6 +5,7 @@
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
+#include "game/naval/naval_types.h"
 #include "game/world/world_types.h"
 
 namespace ridge::app {
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     RegisterAiTypes();
     RegisterWorldTypes();
     RegisterHudTypes();
+    RegisterNavalTypes();
 }
 
 void EnableDeveloperTools(bool on) { flow::SetDeveloperTools(on); }
