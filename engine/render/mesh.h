@@ -90,6 +90,9 @@ MeshPtr Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 20);
 /// A closed cylinder along y of `radius` and `height`.
 MeshPtr Cylinder(float radius = 0.5f, float height = 2, int segments = 24);
+/// A closed cone along y of base `radius` and `height`: the base at -height / 2, the tip at
+/// +height / 2.
+MeshPtr Cone(float radius = 0.5f, float height = 2, int segments = 24);
 /// A flat grid in the xz-plane facing +y, `size.x` by `size.y`, split into `divisions` squares
 /// per side (texture coordinates 0..1 over the whole plane).
 MeshPtr Plane(Vec2 size = {10, 10}, int divisions = 10);
