@@ -35,57 +35,70 @@ from naval_levels.world import Island  # noqa: E402
 # Each level: scene name, level number, what it is, the islands, the player's start (x, z,
 # heading), the towers (x, z, health, gold), the enemy ships (kind, route points, speed, start
 # distance along the route), the sun's heading and the shore dressing.
+# The ships patrol small loops beside the stations where the player heaves to (the e2e scripts'
+# stops): a loop's near edge passes about 20 m abeam of its station, so a broadside from a ship
+# lying still there meets it on every lap.
+MISE = [Island(-10, 122, 150, 50, 16, 0, 1), Island(36, 52, 15, 42, 9, 0, 2),
+        Island(-78, 2, 15, 11, 4, 30, 3)]
+ZATOKA = [Island(-62, 10, 26, 112, 14, 4, 4), Island(62, 5, 26, 112, 14, -4, 5),
+          Island(0, 140, 130, 42, 18, 0, 6)]
+
+OSTROVY = [Island(-50, 70, 56, 40, 17, 20, 7), Island(52, -78, 14, 16, 9, -30, 8),
+           Island(-88, -45, 26, 20, 8, 10, 9), Island(38, 52, 10, 10, 7, 45, 10)]
+
 LEVELS = [
     {
         "scene": "piratiocean mise", "level": 31,
-        "about": "A cape off a mainland coast: two cutters patrol the open water in front of it "
-                 "and a tower guards the cape's tip.",
-        "islands": [Island(-10, 135, 150, 55, 16, 0, 1), Island(62, 70, 20, 50, 9, -12, 2),
-                    Island(-78, 2, 15, 11, 4, 30, 3)],
-        "start": (0, -70, 0),
-        "towers": [(60, 26, 120, 60)],
-        "ships": [("EnemySloop", world.ellipse_route(-22, -8, 38, 24), 3.0, 0),
-                  ("EnemySloop", world.ellipse_route(22, 18, 30, 20, turn=25), 3.5, 40)],
+        "about": "A cape off a mainland coast with a lighthouse and a harbour town: two cutters "
+                 "patrol the open water south of it and a tower guards the cape.",
+        "islands": MISE,
+        "start": (0, -80, 0),
+        "towers": [(*world.shore(MISE, 0, 25, 1, 0), 120, 60)],
+        "ships": [("EnemySloop", world.ellipse_route(-34, -35, 12, 16), 3.5, 0),
+                  ("EnemySloop", world.ellipse_route(34, -35, 12, 16), 3.5, 30)],
         "sun": -35,
-        "dress": {"palms": [((0, 86), 60, 14), ((-78, 2), 12, 4), ((60, 60), 16, 5)],
-                  "rocks": [((0, 82), 70, 12), ((62, 35), 16, 5), ((-78, 2), 16, 4)],
-                  "lighthouse": (64, 52), "town": (-45, 91, 0),
-                  "piers": [(-50, 80, 0, 14), (-36, 80, 0, 12)]},
+        "dress": {"palms": [((0, 86), 60, 14), ((-78, 2), 12, 4), ((36, 60), 16, 5)],
+                  "rocks": [((0, 82), 70, 12), ((36, 30), 16, 5), ((-78, 2), 16, 4)],
+                  "lighthouse": (37, 44), "town": (-45, 84, 0),
+                  "piers": [(-50, 73, 0, 14), (-36, 73, 0, 12)]},
     },
     {
         "scene": "piratiocean zatoka", "level": 32,
-        "about": "A bay between two arms of land with a fort and piers at its head: two cutters "
-                 "and a brig sail in the bay, a tower stands on each arm at the bay's mouth.",
-        "islands": [Island(-98, 20, 38, 112, 14, 6, 4), Island(98, 15, 38, 112, 14, -6, 5),
-                    Island(0, 140, 130, 42, 18, 0, 6)],
-        "start": (0, -125, 0),
-        "towers": [(-62, -40, 120, 60), (62, -46, 140, 70)],
-        "ships": [("EnemySloop", world.ellipse_route(0, -35, 30, 20), 3.5, 0),
-                  ("EnemySloop", world.ellipse_route(-10, 30, 28, 22, turn=-20), 3.5, 30),
-                  ("EnemyBrig", world.ellipse_route(12, 60, 36, 16), 3.0, 10)],
+        "about": "A bay between two arms of land with a fort and piers at its head: a tower on "
+                 "each arm at the bay's mouth, two cutters and a brig inside.",
+        "islands": ZATOKA,
+        "start": (0, -140, 0),
+        "towers": [(*world.shore(ZATOKA, 0, -55, -1, 0), 120, 60),
+                   (*world.shore(ZATOKA, 0, -55, 1, 0), 140, 70)],
+        "ships": [("EnemySloop", world.ellipse_route(-28, -10, 8, 16), 3.5, 0),
+                  ("EnemySloop", world.ellipse_route(28, -10, 8, 16), 3.5, 30),
+                  ("EnemyBrig", world.ellipse_route(29, 55, 8, 18), 3.0, 10)],
         "sun": 30,
-        "dress": {"palms": [((-80, 0), 40, 10), ((80, 0), 40, 10), ((0, 104), 60, 10)],
-                  "rocks": [((-62, -20), 30, 8), ((62, -20), 30, 8), ((0, 98), 50, 8)],
-                  "fort": (0, 112, 0), "piers": [(-22, 94, 0, 16), (22, 94, 0, 16)]},
+        "dress": {"palms": [((-56, 0), 26, 10), ((56, 0), 26, 10), ((0, 104), 60, 10)],
+                  "rocks": [((-44, -40), 26, 8), ((44, -40), 26, 8), ((0, 98), 50, 8)],
+                  "fort": (0, 114, 0), "piers": [(-22, 94, 0, 16), (22, 94, 0, 16)]},
     },
     {
         "scene": "piratiocean ostrovy", "level": 33,
-        "about": "An archipelago: a fort on the largest island, three towers on the smaller "
-                 "ones, a cutter, two brigs and a frigate sailing between them.",
-        "islands": [Island(-50, 70, 56, 40, 17, 20, 7), Island(72, 62, 30, 22, 10, -30, 8),
-                    Island(-88, -45, 26, 20, 8, 10, 9), Island(58, -52, 28, 19, 9, 45, 10),
-                    Island(5, 5, 15, 11, 5, 0, 11)],
-        "start": (0, -120, 0),
-        "towers": [(52, 46, 140, 70), (-72, -32, 140, 70), (40, -42, 160, 80)],
-        "ships": [("EnemySloop", world.ellipse_route(0, -60, 40, 22), 4.0, 0),
-                  ("EnemyBrig", world.ellipse_route(-30, 0, 30, 28, turn=15), 3.0, 20),
-                  ("EnemyBrig", world.ellipse_route(40, 8, 26, 30, turn=-10), 3.0, 60),
-                  ("EnemyFrigate", world.ellipse_route(10, 45, 34, 20), 2.5, 0)],
+        "about": "An archipelago: a fort on the largest island, two towers on the gun island, "
+                 "one on the north islet; a cutter, two brigs sharing a loop and a frigate "
+                 "among them.",
+        "islands": OSTROVY,
+        "start": (0, -130, 0),
+        # The stations: (0, -86) heading north, (24, -48) heading 56 degrees, (17, 0) heading
+        # 291 degrees; a broadside's line from each runs along (cos h, -sin h).
+        "towers": [(*world.shore(OSTROVY, 0, -86, 1, 0), 140, 70),
+                   (*world.shore(OSTROVY, 24.3, -48, 0.559, -0.829), 140, 70),
+                   (*world.shore(OSTROVY, 16.9, 0.3, 0.358, 0.934), 160, 80)],
+        "ships": [("EnemySloop", world.ellipse_route(-28, -86, 8, 16), 4.0, 0),
+                  ("EnemyBrig", world.ellipse_route(7.7, -25.2, 9, 9), 3.0, 0),
+                  ("EnemyBrig", world.ellipse_route(7.7, -25.2, 9, 9), 3.0, 28),
+                  ("EnemyFrigate", world.ellipse_route(27, 26, 9, 9), 2.5, 0)],
         "sun": 55,
-        "dress": {"palms": [((-50, 70), 44, 16), ((70, 60), 20, 6), ((-85, -45), 18, 5),
-                            ((55, -50), 18, 5), ((5, 5), 10, 3)],
-                  "rocks": [((-50, 70), 52, 10), ((70, 60), 26, 6), ((-85, -45), 22, 5),
-                            ((55, -50), 24, 5), ((5, 5), 14, 4)],
+        "dress": {"palms": [((-50, 70), 44, 16), ((52, -78), 14, 5), ((-88, -45), 18, 5),
+                            ((38, 52), 9, 3)],
+                  "rocks": [((-50, 70), 52, 10), ((52, -78), 18, 6), ((-88, -45), 22, 5),
+                            ((38, 52), 12, 4)],
                   "fort": (-52, 62, 200)},
     },
 ]

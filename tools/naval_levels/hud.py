@@ -8,7 +8,8 @@ left and right broadsides and the bow guns); a look pad over the middle for the 
 Over it, hidden until they are wanted: the pause panel, the two defeat and the two victory
 panels, the reward pop-up, the level map with its four pages and the loading bar.
 
-Keys: the ship reads the arrow keys and Z, C, X itself; Escape presses the pause button.
+Keys: the ship reads the arrow keys and Z, C, X itself; the level controller pauses on the back
+key (Escape).
 """
 
 import gen_menu_scenes as ui
@@ -83,8 +84,7 @@ def pause_button():
     path = f"{HUD}/PauseButton"
     return fixed("PauseButton", [1, 1], (72, 72), (-52, -52), [
         ui.image([0.16, 0.1, 0.06, 0.85], True, 16, 2),
-        {"type": "Button", "fields": {"clickSound": ui.CLICK, "cancel": True,
-                                      "onClick": [call("pause")],
+        {"type": "Button", "fields": {"clickSound": ui.CLICK, "onClick": [call("pause")],
                                       "targetGraphic": {"path": path, "component": "Image"}}},
     ], [ui.box("BarLeft", [0.3, 0.25], [0.43, 0.75], ui.CREAM, radius=3),
         ui.box("BarRight", [0.57, 0.25], [0.7, 0.75], ui.CREAM, radius=3)])

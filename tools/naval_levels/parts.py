@@ -367,10 +367,11 @@ def tower():
     h = TOWER_HEIGHT
     root = "Tower"
     kids = [
-        # The base reaches below the shore so that level-flying balls strike it from the sea.
-        node("Base", pos=(0, h / 2 - 2, 0), tag="Enemy", comps=[
-            *mesh("Cylinder", [5.2, h + 4, 5.2], STONE),
-            {"type": "BoxCollider", "fields": {"size": [4.6, h + 4, 4.6]}}]),
+        # The base reaches below the shore so that level-flying balls strike it from the sea
+        # (down to 8 m under its foot, below the sea, however steep the shore it stands on).
+        node("Base", pos=(0, (h - 8) / 2, 0), tag="Enemy", comps=[
+            *mesh("Cylinder", [5.2, h + 8, 5.2], STONE),
+            {"type": "BoxCollider", "fields": {"size": [5.0, h + 8, 5.0]}}]),
         part("Plinth", "Cylinder", [6.4, 1.6, 6.4], STONE_DARK, pos=(0, 0.2, 0)),
         part("Band", "Cylinder", [5.6, 0.4, 5.6], STONE_DARK, pos=(0, h - 1.2, 0)),
         node("Top", pos=(0, h + 0.4, 0), tag="Enemy", comps=[

@@ -111,6 +111,15 @@ def sun(yaw, pitch=42, color=(1.0, 0.93, 0.8)):
                                      "intensity": 1.2, "shadows": True}}])
 
 
+def shore(islands, x, z, dx, dz, inland=1.0, dry=1.2):
+    """The first point from (x, z) along (dx, dz) (a unit step) where the land is `dry` metres
+    above the sea, moved `inland` metres further: where a tower on the coast stands."""
+    for k in range(400):
+        if ground(islands, x + dx * k, z + dz * k) > dry:
+            return (round(x + dx * (k + inland), 1), round(z + dz * (k + inland), 1))
+    raise ValueError(f"no shore from ({x}, {z}) along ({dx}, {dz})")
+
+
 def on_ground(islands, x, z, lift=0.0):
     return (x, round(ground(islands, x, z) + lift, 2), z)
 
@@ -241,6 +250,8 @@ def ellipse_route(cx, cz, rx, rz, count=10, turn=0.0, wobble=0.0):
         a = 2 * math.pi * i / count
         r = 1 + wobble * math.sin(3 * a)
         ux, uz = rx * r * math.cos(a), rz * r * math.sin(a)
-        pts.append([round(cx + ux * math.cos(t0) - uz * math.sin(t0), 2), 0,
+        # A gentle rise and fall along the way, so the hull pitches as it rides the swell.
+        y = 0.25 * (1 if i % 2 else -1)
+        pts.append([round(cx + ux * math.cos(t0) - uz * math.sin(t0), 2), y,
                     round(cz + ux * math.sin(t0) + uz * math.cos(t0), 2)])
     return pts
