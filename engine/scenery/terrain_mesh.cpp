@@ -35,10 +35,13 @@ void TerrainMesh::Reflect(TypeInfo<TerrainMesh>& t) {
         .field("pathColor", &TerrainMesh::pathColor)
         .field("rockColor", &TerrainMesh::rockColor)
         .field("sandColor", &TerrainMesh::sandColor)
+        .field("mudColor", &TerrainMesh::mudColor)
         .field("rockSlope", &TerrainMesh::rockSlope)
         .field("rockBlend", &TerrainMesh::rockBlend)
         .field("sandHeight", &TerrainMesh::sandHeight)
         .field("sandBlend", &TerrainMesh::sandBlend)
+        .field("mudHeight", &TerrainMesh::mudHeight)
+        .field("mudBlend", &TerrainMesh::mudBlend)
         .field("dryGrassHeight", &TerrainMesh::dryGrassHeight)
         .field("dryGrassBlend", &TerrainMesh::dryGrassBlend)
         .field("variation", &TerrainMesh::variation)
@@ -56,10 +59,13 @@ TerrainMesh::TerrainMesh(const TerrainMesh& other)
       pathColor(other.pathColor),
       rockColor(other.rockColor),
       sandColor(other.sandColor),
+      mudColor(other.mudColor),
       rockSlope(other.rockSlope),
       rockBlend(other.rockBlend),
       sandHeight(other.sandHeight),
       sandBlend(other.sandBlend),
+      mudHeight(other.mudHeight),
+      mudBlend(other.mudBlend),
       dryGrassHeight(other.dryGrassHeight),
       dryGrassBlend(other.dryGrassBlend),
       variation(other.variation),
@@ -95,6 +101,8 @@ Color TerrainMesh::LayerColor(GroundLayer layer) const {
             return rockColor;
         case GroundLayer::Sand:
             return sandColor;
+        case GroundLayer::Mud:
+            return mudColor;
     }
     return grassColor;
 }
@@ -133,7 +141,8 @@ Color Scaled(Color c, float k) {
 Color Layered(const TerrainMesh& t, float height, float slope, float dry) {
     Color c = math::Lerp(t.grassColor, t.dryGrassColor, math::Clamp01(dry));
     const float sand = 1 - Ramp(height, t.sandHeight, t.sandBlend);
-    c = math::Lerp(c, t.sandColor, sand);
+    const float mud = 1 - Ramp(height, t.mudHeight, t.mudBlend);
+    c = math::Lerp(c, math::Lerp(t.sandColor, t.mudColor, mud), sand);
     const float rock = Ramp(slope, t.rockSlope - t.rockBlend * 0.5f, t.rockBlend);
     return math::Lerp(c, t.rockColor, rock);
 }

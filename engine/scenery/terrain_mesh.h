@@ -5,10 +5,10 @@
 /// neighbouring samples, texture coordinates in metres and a vertex colour per sample.
 ///
 /// Colours come from a few ground layers. Without paint the ground is grass, drying towards
-/// `dryGrassHeight`, sand or mud below `sandHeight`, and rock where the slope passes
-/// `rockSlope`; a gentle low-frequency variation keeps large areas from looking like one flat
-/// colour. Painted strokes (polylines of a width, such as the dirt paths of a level) and discs
-/// (clearings, beaches) lay a layer over that.
+/// `dryGrassHeight`, sand below `sandHeight` (mud below `mudHeight`), and rock where the slope
+/// passes `rockSlope`; a gentle low-frequency variation keeps large areas from looking like one
+/// flat colour. Painted strokes (polylines of a width, such as the dirt paths of a level) and
+/// discs (clearings, beaches) lay a layer over that.
 ///
 /// The mesh is rebuilt when the collider's grid changes (new heights, samples or spacing) and
 /// after `MarkDirty` (call it after changing colours, thresholds or paint in code; PaintStroke
@@ -31,7 +31,7 @@ class RecordInfo;
 class HeightfieldCollider;
 
 /// A kind of ground a terrain vertex can show.
-enum class GroundLayer : std::uint8_t { Grass, DryGrass, Path, Rock, Sand };
+enum class GroundLayer : std::uint8_t { Grass, DryGrass, Path, Rock, Sand, Mud };
 
 /// A painted band along a polyline: the dirt path of a level, a stream bed.
 struct TerrainStroke {
@@ -65,6 +65,7 @@ public:
     Color pathColor{0.55f, 0.42f, 0.28f, 1};
     Color rockColor{0.50f, 0.48f, 0.45f, 1};
     Color sandColor{0.72f, 0.64f, 0.45f, 1};
+    Color mudColor{0.3f, 0.3f, 0.24f, 1};
 
     // ---- where the unpainted layers lie (heights are the collider's local heights) ----
     /// Slope in degrees from level at which the ground turns to rock.
@@ -75,6 +76,10 @@ public:
     float sandHeight = 0.4f;
     /// Metres over which sand fades into grass above sandHeight.
     float sandBlend = 0.8f;
+    /// Height in metres below which the sand is mud (the beds of ponds and of the sea).
+    float mudHeight = -1.2f;
+    /// Metres over which mud fades into sand above mudHeight.
+    float mudBlend = 1.2f;
     /// Height in metres from which the grass is dry (hill tops).
     float dryGrassHeight = 14;
     /// Metres over which grass dries out above dryGrassHeight.
@@ -139,4 +144,4 @@ private:
 
 }  // namespace ridge
 
-RIDGE_ENUM_NAMES(ridge::GroundLayer, "Grass", "DryGrass", "Path", "Rock", "Sand");
+RIDGE_ENUM_NAMES(ridge::GroundLayer, "Grass", "DryGrass", "Path", "Rock", "Sand", "Mud");

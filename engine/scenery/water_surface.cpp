@@ -5,7 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/render_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@ void WaterSurface::Reflect(TypeInfo<WaterSurface>& t) {
     t.base<Renderer>()
         .field("size", &WaterSurface::size)
         .field("resolution", &WaterSurface::resolution)
+        .field("detailRadius", &WaterSurface::detailRadius)
         .field("waves", &WaterSurface::waves)
         .field("deepColor", &WaterSurface::deepColor)
         .field("shallowColor", &WaterSurface::shallowColor)
@@ -37,6 +40,7 @@ WaterSurface::WaterSurface(const WaterSurface& other)
     : Renderer(other),
       size(other.size),
       resolution(other.resolution),
+      detailRadius(other.detailRadius),
       waves(other.waves),
       deepColor(other.deepColor),
       shallowColor(other.shallowColor),
@@ -146,6 +150,40 @@ int WaterSurface::cellsZ() const {
     return z;
 }
 
+std::vector<float> WaterSurface::GridLine(float extent, int cells, float focus, float radius) {
+    cells = std::max(cells, 1);
+    const float half = std::isfinite(extent) ? std::abs(extent) * 0.5f : 0.0f;
+    std::vector<float> out(static_cast<std::size_t>(cells) + 1);
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(focus) || half <= 0) {
+        for (int i = 0; i <= cells; ++i)
+            out[static_cast<std::size_t>(i)] =
+                -half + 2 * half * static_cast<float>(i) / static_cast<float>(cells);
+        return out;
+    }
+    // Spacing grows with the distance d from the focus as (1 + d / radius): the cells needed
+    // to reach distance d grow with log(1 + d / radius), and each side gets its share of them.
+    const float f = math::Clamp(focus, -half, half);
+    const float before = std::log1p((f + half) / radius), after = std::log1p((half - f) / radius);
+    const float total = before + after;
+    int cellsBefore = static_cast<int>(std::lround(static_cast<float>(cells) * before / total));
+    // A side with length keeps at least one cell.
+    if (f + half > 0 && cellsBefore == 0) cellsBefore = 1;
+    if (half - f > 0 && cellsBefore == cells) cellsBefore = cells - 1;
+    const int cellsAfter = cells - cellsBefore;
+    for (int i = 0; i <= cellsBefore; ++i) {
+        const float k = static_cast<float>(cellsBefore - i) / static_cast<float>(cellsBefore);
+        out[static_cast<std::size_t>(i)] = f - radius * std::expm1(k * before);
+    }
+    for (int i = 1; i <= cellsAfter; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(cellsAfter);
+        out[static_cast<std::size_t>(cellsBefore + i)] = f + radius * std::expm1(k * after);
+    }
+    // The ends sit exactly on the edges.
+    out.front() = -half;
+    out.back() = half;
+    return out;
+}
+
 void WaterSurface::BuildGrid() {
     Cells(cellsX_, cellsZ_);
     builtSize_ = size;
@@ -153,20 +191,10 @@ void WaterSurface::BuildGrid() {
         mesh_ = std::make_shared<Mesh>();
         mesh_->name = "Water";
     }
-    const float sx = std::abs(size.x), sz = std::abs(size.y);
-    std::vector<Vec3> pos;
-    std::vector<Vec2> uv;
+    // Flat and evenly spaced until UpdateGrid places the vertices.
     const std::size_t count =
         static_cast<std::size_t>(cellsX_ + 1) * static_cast<std::size_t>(cellsZ_ + 1);
-    pos.reserve(count);
-    uv.reserve(count);
-    for (int z = 0; z <= cellsZ_; ++z)
-        for (int x = 0; x <= cellsX_; ++x) {
-            const float lx = (static_cast<float>(x) / static_cast<float>(cellsX_) - 0.5f) * sx;
-            const float lz = (static_cast<float>(z) / static_cast<float>(cellsZ_) - 0.5f) * sz;
-            pos.push_back({lx, 0, lz});
-            uv.push_back({lx, lz});
-        }
+    std::vector<Vec3> pos(count, Vec3(0));
     std::vector<std::uint32_t> tri;
     tri.reserve(static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_) * 6);
     const auto w = static_cast<std::uint32_t>(cellsX_ + 1);
@@ -177,7 +205,6 @@ void WaterSurface::BuildGrid() {
         }
     mesh_->Clear();
     mesh_->SetVertices(std::move(pos));
-    mesh_->SetUV(std::move(uv));
     mesh_->SetTriangles(std::move(tri));
     shownTime_ = -1;
 }
@@ -186,8 +213,17 @@ void WaterSurface::UpdateGrid(double t) {
     int cx = 0, cz = 0;
     Cells(cx, cz);
     if (!mesh_ || cx != cellsX_ || cz != cellsZ_ || builtSize_ != size) BuildGrid();
-    if (t == shownTime_) return;
+    // The grid gathers its detail under the main camera (the object's centre without one).
+    Vec2 focus(0);
+    if (detailRadius > 0) {
+        if (const Camera* cam = Camera::Main(world())) {
+            const Vec3 l = transform().InverseTransformPoint(cam->transform().position());
+            if (math::IsFinite(l)) focus = {l.x, l.z};
+        }
+    }
+    if (t == shownTime_ && focus == shownFocus_) return;
     shownTime_ = t;
+    shownFocus_ = focus;
     if (!warnedWaves_ &&
         std::any_of(waves.begin(), waves.end(), [](const WaterWave& w) { return !Usable(w); })) {
         Log::Error(
@@ -198,25 +234,65 @@ void WaterSurface::UpdateGrid(double t) {
     }
     const float top = MaxAmplitude();
     const float crestFrom = math::Clamp01(crestStart);
-    std::vector<Vec3> pos = mesh_->vertices();
-    std::vector<Vec3> nrm(pos.size());
-    std::vector<Color> col(pos.size());
-    for (std::size_t i = 0; i < pos.size(); ++i) {
-        Vec2 s;
-        const float h = Sample(waves, Vec2(pos[i].x, pos[i].z), t, &s);
-        pos[i].y = h;
-        nrm[i] = glm::normalize(Vec3(-s.x, 1, -s.y));
-        // 0 in the deepest trough, 1 on the highest crest.
-        const float up = top > 0 ? math::Clamp01(0.5f + 0.5f * h / top) : 0.5f;
-        Color c = math::Lerp(deepColor, shallowColor, up);
-        if (up > crestFrom && crestFrom < 1) {
-            const float k = (up - crestFrom) / (1 - crestFrom);
-            c = math::Lerp(c, crestColor, k * k);
+    // Ripples on a pond do not break: the crests whiten in full once the waves reach
+    // kFullCrestAmplitude.
+    const float crestShare = math::Clamp01(top / kFullCrestAmplitude);
+    const std::vector<float> xs = GridLine(std::abs(size.x), cellsX_, focus.x, detailRadius);
+    const std::vector<float> zs = GridLine(std::abs(size.y), cellsZ_, focus.y, detailRadius);
+    // The grid is a product of columns and rows, so each wave's phase splits into a part of
+    // the column and a part of the row: sin(a + b) = sin a cos b + cos a sin b. That takes
+    // the sines per column and per row instead of per vertex.
+    const std::size_t nx = xs.size(), nz = zs.size(), count = nx * nz;
+    std::vector<float> height(count, 0.0f), slopeX(count, 0.0f), slopeZ(count, 0.0f);
+    std::vector<float> sinA(nx), cosA(nx), sinB(nz), cosB(nz);
+    for (const WaterWave& w : waves) {
+        if (!Usable(w)) continue;
+        const float k = 2 * math::kPi / w.wavelength;
+        const float dir = w.direction * math::kDeg2Rad;
+        const Vec2 along{std::sin(dir), std::cos(dir)};
+        const float shift = -TravelPhase(w, k, t) + w.phase * math::kDeg2Rad;
+        const float a = std::abs(w.amplitude);
+        for (std::size_t i = 0; i < nx; ++i) {
+            sinA[i] = std::sin(k * along.x * xs[i]);
+            cosA[i] = std::cos(k * along.x * xs[i]);
         }
-        col[i] = c;
+        for (std::size_t j = 0; j < nz; ++j) {
+            sinB[j] = std::sin(k * along.y * zs[j] + shift);
+            cosB[j] = std::cos(k * along.y * zs[j] + shift);
+        }
+        const float gx = a * k * along.x, gz = a * k * along.y;
+        for (std::size_t j = 0; j < nz; ++j)
+            for (std::size_t i = 0; i < nx; ++i) {
+                const std::size_t v = j * nx + i;
+                const float sn = sinA[i] * cosB[j] + cosA[i] * sinB[j];
+                const float cs = cosA[i] * cosB[j] - sinA[i] * sinB[j];
+                height[v] += a * sn;
+                slopeX[v] += gx * cs;
+                slopeZ[v] += gz * cs;
+            }
     }
+    std::vector<Vec3> pos(count), nrm(count);
+    std::vector<Vec2> uv(count);
+    std::vector<Color> col(count);
+    for (std::size_t j = 0; j < nz; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            const std::size_t v = j * nx + i;
+            const float h = height[v];
+            pos[v] = {xs[i], h, zs[j]};
+            uv[v] = {xs[i], zs[j]};
+            nrm[v] = glm::normalize(Vec3(-slopeX[v], 1, -slopeZ[v]));
+            // 0 in the deepest trough, 1 on the highest crest.
+            const float up = top > 0 ? math::Clamp01(0.5f + 0.5f * h / top) : 0.5f;
+            Color c = math::Lerp(deepColor, shallowColor, up);
+            if (up > crestFrom && crestFrom < 1) {
+                const float q = (up - crestFrom) / (1 - crestFrom);
+                c = math::Lerp(c, crestColor, q * q * crestShare);
+            }
+            col[v] = c;
+        }
     mesh_->SetVertices(std::move(pos));
     mesh_->SetNormals(std::move(nrm));
+    mesh_->SetUV(std::move(uv));
     mesh_->SetColors(std::move(col));
 }
 
@@ -226,15 +302,18 @@ const MeshPtr& WaterSurface::mesh() {
 }
 
 void WaterSurface::Submit(FrameScene& scene) {
-    // An unseen sea keeps still (its grid catches up when a camera turns to it).
-    if (!mesh_ || isVisible()) UpdateGrid(world().time().time);
+    // An unseen sea keeps still (its grid catches up when a camera turns to it), and so does
+    // one that no backend draws (headless runs; the height queries answer all the same).
+    RenderSystem* rs = world().System<RenderSystem>();
+    const bool drawn = rs && rs->backend().Draws();
+    if (!mesh_ || (isVisible() && drawn)) UpdateGrid(world().time().time);
     if (!mesh_ || mesh_->TriangleCount() == 0) return;
     Material& mat = material();
     const float a = std::isfinite(opacity) ? math::Clamp01(opacity) : 1.0f;
     mat.color.a = a;
     mat.blend = a < 1 ? BlendMode::Transparent : BlendMode::Opaque;
     mat.doubleSided = true;
-    mat.specular = 0.6f;
+    mat.specular = 0.4f;
     MeshDraw item;
     item.mesh = mesh_.get();
     item.material = &mat;

@@ -12,7 +12,10 @@
 /// `HeightAt` and `NormalAt` answer for any world x, z at the world's current game time (the time
 /// the drawn grid shows), so ships and floating props can ride the same waves that are drawn.
 /// The grid is `resolution` cells along its longer side, cut down so it never holds more than
-/// kMaxWaterVertices vertices; it is only moved while some camera sees it.
+/// kMaxWaterVertices vertices, and always spans the whole `size`. Its rows and columns crowd
+/// together under the main camera and spread out with distance (see `detailRadius`), so a wide
+/// sea keeps fine waves near the player at the same vertex count. It is only moved while some
+/// camera sees it.
 ///
 /// Keep the object level (turn it about y only): heights are measured along world up.
 
@@ -32,6 +35,8 @@ class RecordInfo;
 
 /// Most vertices one water grid holds (its resolution is cut down to stay below).
 inline constexpr int kMaxWaterVertices = 129 * 129;
+/// Summed wave amplitude, metres, from which crests show the crest colour in full.
+inline constexpr float kFullCrestAmplitude = 0.5f;
 
 /// One directional wave train.
 struct WaterWave {
@@ -54,19 +59,27 @@ public:
     Vec2 size{100, 100};
     /// Grid cells along the longer side (>= 2; cut down to stay under kMaxWaterVertices).
     int resolution = 96;
+    /// Distance in metres over which the grid's spacing doubles away from the point under the
+    /// main camera (<= 0: evenly spaced rows and columns).
+    float detailRadius = 40;
     /// The waves summed into the surface (none: a still, flat surface).
     std::vector<WaterWave> waves{
         {0.35f, 18, 3.0f, 0, 0}, {0.2f, 9, 2.2f, 55, 40}, {0.08f, 4, 1.4f, -30, 110}};
     /// Colour in the troughs, higher up the waves and on the crests (sRGB).
-    Color deepColor{0.06f, 0.24f, 0.36f, 1};
-    Color shallowColor{0.16f, 0.48f, 0.56f, 1};
+    Color deepColor{0.03f, 0.2f, 0.36f, 1};
+    Color shallowColor{0.08f, 0.4f, 0.55f, 1};
     Color crestColor{0.80f, 0.90f, 0.92f, 1};
-    /// Share, 0..1, of the summed amplitude above which the crest colour shows.
-    float crestStart = 0.45f;
-    /// Opacity 0..1 of the surface (1: opaque).
-    float opacity = 0.82f;
+    /// Share, 0..1, of the summed amplitude above which the crest colour shows (in full on waves
+    /// of kFullCrestAmplitude and more, faintly on ripples).
+    float crestStart = 0.6f;
+    /// Opacity 0..1 of the surface (1: opaque). Translucent water shows what lies under it, so
+    /// a sea with no ground below it reads better opaque.
+    float opacity = 0.88f;
 
-    WaterSurface() { castShadows = false; }
+    WaterSurface() {
+        castShadows = false;
+        receiveShadows = false;
+    }
     /// A copy (World::Spawn) takes the settings and builds its own grid.
     WaterSurface(const WaterSurface& other);
     static void Reflect(TypeInfo<WaterSurface>& t);
@@ -87,6 +100,10 @@ public:
     int cellsX() const;
     int cellsZ() const;
 
+    /// Coordinates of the `cells` + 1 grid lines across an `extent` (metres, centred on 0),
+    /// spaced (1 + d / radius) apart at distance d from `focus`; evenly for a radius <= 0.
+    static std::vector<float> GridLine(float extent, int cells, float focus, float radius);
+
     /// The drawn grid, moved to the current time first.
     const MeshPtr& mesh();
     /// Moves the grid to time `t` (the render phase does so with the world's game time).
@@ -106,6 +123,7 @@ private:
     int cellsX_ = 0, cellsZ_ = 0;
     Vec2 builtSize_{0, 0};
     double shownTime_ = -1;
+    Vec2 shownFocus_{0, 0};
     bool warnedWaves_ = false;
 };
 

@@ -130,6 +130,18 @@ TEST_F(TerrainMeshTest, NormalsTiltDownhillAndSteepGroundIsRock) {
         EXPECT_TRUE(Near(c(2, z), t.grassColor)) << "z " << z;
         EXPECT_TRUE(Near(c(8, z), t.rockColor)) << "z " << z;
     }
+    // The unpainted layers by height and slope.
+    t.sandHeight = 0.4f;
+    struct Case {
+        float height, slope;
+        Color want;
+    };
+    for (const Case k : {Case{3, 5, t.grassColor}, Case{3, 60, t.rockColor},
+                         Case{0, 5, t.sandColor}, Case{-3, 5, t.mudColor},
+                         Case{t.dryGrassHeight + t.dryGrassBlend + 1, 5, t.dryGrassColor}}) {
+        EXPECT_TRUE(Near(t.BaseColor(k.height, k.slope), k.want))
+            << "height " << k.height << " slope " << k.slope;
+    }
     // Turned half round, the same ground tilts the other way in the world.
     t.transform().SetRotation(math::FromEuler({0, 180, 0}));
     const Vec3 turned = glm::mat3(t.transform().localToWorldMatrix()) * n(8, 2);

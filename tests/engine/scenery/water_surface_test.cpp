@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ridge {
 namespace {
@@ -109,6 +111,68 @@ TEST_F(WaterSurfaceTest, AFineSeaGridStaysUnderTheVertexLimit) {
     WaterSurface& pond = Water({50, 0, 0}, 0, {10, 10}, 16);
     EXPECT_EQ(pond.cellsX(), 16);
     EXPECT_EQ(pond.mesh()->vertices().size(), 17u * 17u);
+}
+
+TEST(WaterGridLines, CrowdUnderTheFocusAndSpanTheWholeExtent) {
+    struct Case {
+        float extent;
+        int cells;
+        float focus, radius;
+    };
+    for (const Case c : {Case{400, 128, 0, 40}, Case{400, 128, -150, 40}, Case{400, 128, 390, 40},
+                         Case{10, 16, 2, 40}, Case{400, 128, 0, 0}, Case{60, 2, 29, 5}}) {
+        const std::vector<float> xs = WaterSurface::GridLine(c.extent, c.cells, c.focus, c.radius);
+        ASSERT_EQ(xs.size(), static_cast<std::size_t>(c.cells) + 1);
+        EXPECT_EQ(xs.front(), -c.extent / 2);
+        EXPECT_EQ(xs.back(), c.extent / 2);
+        float nearest = 1e9f, farthest = 0, nearGap = 0, farGap = 0;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const float gap = xs[i + 1] - xs[i];
+            ASSERT_GT(gap, 0) << "line " << i << " of extent " << c.extent << " focus " << c.focus;
+            const float d = std::abs((xs[i] + xs[i + 1]) / 2 -
+                                     std::clamp(c.focus, -c.extent / 2, c.extent / 2));
+            if (d < nearest) {
+                nearest = d;
+                nearGap = gap;
+            }
+            if (d > farthest) {
+                farthest = d;
+                farGap = gap;
+            }
+        }
+        if (c.radius > 0 && c.cells > 8 && farthest > c.radius * 2) {
+            EXPECT_GT(farGap, nearGap * 2) << "focus " << c.focus;
+        }
+        if (c.radius <= 0) {
+            EXPECT_NEAR(farGap, nearGap, 1e-3f);
+        }
+    }
+}
+
+TEST_F(WaterSurfaceTest, TheFineGridFollowsTheCamera) {
+    WaterSurface& sea = Water({0, 0, 0}, 0, {400, 400}, 128);
+    Camera* cam = Camera::Main(world);
+    ASSERT_NE(cam, nullptr);
+    // The typical spacing of the drawn grid around a point.
+    const auto spacingNear = [&](float x, float z) {
+        const Mesh& m = *sea.mesh();
+        float best = 1e9f;
+        for (std::size_t i = 0; i + 1 < m.vertices().size(); ++i) {
+            const Vec3 a = m.vertices()[i], b = m.vertices()[i + 1];
+            if (b.x < a.x) continue;  // the end of a row
+            if (std::abs(a.x - x) < 10 && std::abs(a.z - z) < 10) best = std::min(best, b.x - a.x);
+        }
+        return best;
+    };
+    cam->transform().SetPosition({-120, 20, 90});
+    world.Frame(1.0 / 60);
+    const float fineThere = spacingNear(-120, 90), coarseHere = spacingNear(100, -100);
+    EXPECT_LT(fineThere, 2.0f);
+    EXPECT_GT(coarseHere, fineThere * 2);
+    cam->transform().SetPosition({100, 20, -100});
+    world.Frame(1.0 / 60);
+    EXPECT_LT(spacingNear(100, -100), 2.0f);
+    EXPECT_NEAR(sea.bounds().size().x, 400, 1e-3f);
 }
 
 TEST_F(WaterSurfaceTest, ABrokenWaveIsLeftOutWithOneError) {
