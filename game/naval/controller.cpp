@@ -14,8 +14,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scenery/water_surface.h"
 #include "game/flow/saved_keys.h"
 #include "game/naval/guiskript_lode.h"
+#include "game/naval/sea.h"
 #include "game/naval/ship_stats.h"
 
 #include <fmt/format.h>
@@ -132,6 +134,7 @@ void Controller::OnCreate() {
     Health = std::max(0, stats.health);
     fireRate = stats.fireRate;
     body_ = Get<Rigidbody>();
+    sea_ = naval::FindSea(world());
 }
 
 void Controller::OnStart() {
@@ -160,8 +163,8 @@ void Controller::OnUpdate() {
     const float dt = Time::deltaTime();
     Rigidbody* body = body_.Get();
     const float bodySpeed = body ? glm::length(body->velocity()) : 0.0f;
-    // A sunk ship takes no more orders.
-    const bool alive = Health > 0;
+    // A sunk ship takes no more orders, nor does a paused one.
+    const bool alive = Health > 0 && Time::timeScale() > 0;
 
     // Thrust.
     const bool thrust =
@@ -175,6 +178,15 @@ void Controller::OnUpdate() {
         Vec3 p = body->position();
         p.y = 0;
         body->SetPosition(p);
+    }
+    // A moving sea lifts and lowers the hull with its waves.
+    if (sea_) {
+        Vec3 p = transform().position();
+        p.y = naval::SeaHeightAt(sea_, p.x, p.z);
+        if (body)
+            body->SetPosition(p);
+        else
+            transform().SetPosition(p);
     }
 
     // Steering: the hull leans into the turn and the torque turns it.
@@ -251,36 +263,38 @@ void Controller::Guns() {
 void Controller::FireR() {
     rf = Random::Range(0, std::max(1, numberCannons));
     rn = rf == 0 ? std::string("spawn") : fmt::format("spawn{}", rf);
-    Shoot(right_cannons, rf, rn, 1);
+    Shoot(right_cannons, rn, 1);
 }
 
 void Controller::FireL() {
     lf = Random::Range(0, std::max(1, numberCannons));
     ln = lf == 0 ? std::string("spawnl") : fmt::format("spawn{}l", lf);
-    Shoot(left_cannons, lf, ln, 0);
+    Shoot(left_cannons, ln, 0);
 }
 
 void Controller::FireF() {
     ff = Random::Range(1, 3);
     fn = fmt::format("spawn{}f", ff);
-    Shoot(forward_cannons, ff, fn, 2);
+    Shoot(forward_cannons, fn, 2);
 }
 
-void Controller::Shoot(bool firing, int /*index*/, std::string_view name, int projectile) {
+void Controller::Shoot(bool firing, std::string_view name, int projectile) {
     if (!firing) return;
     // A missing spawn point, ball or sound only loses this shot.
     const Transform* points = transform().Find("SpawnPoints");
     const Transform* point = points ? points->Find(name) : nullptr;
     if (!point) {
-        Log::Warn("Controller on '{}': no cannon \"SpawnPoints/{}\"; the shot is lost",
-                  entity().name, name);
+        if (!warnedSpawnPoint_)
+            Log::Warn("Controller on '{}': no cannon \"SpawnPoints/{}\"; its shots are lost",
+                      entity().name, name);
+        warnedSpawnPoint_ = true;
         return;
     }
     const Vec3 at = point->position();
     const Quat heading = transform().rotation();
     if (projectile < Projectil.Count() && Projectil[projectile].IsSet())
         Projectil[projectile].Instantiate(world(), at, heading);
-    if (Partikl.IsSet()) world().Destroy(Partikl.Instantiate(world(), at, heading), 5.0f);
+    if (Partikl.IsSet()) world().Destroy(Partikl.Instantiate(world(), at, heading), kSmokeSeconds);
     if (klipy.empty()) return;
     if (AudioSource* source = point->entity().Get<AudioSource>())
         source->PlayOnce(klipy[Random::Range(0, klipy.Count())]);

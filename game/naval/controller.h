@@ -14,11 +14,14 @@
 /// "spawn", cannon k "spawn<k>"; left-side "spawnl", "spawn<k>l"; the bow guns "spawn1f" and
 /// "spawn2f".
 ///
+/// On a scene with a `WaterSurface` the hull rides its waves (its height follows the surface
+/// every frame); without one, thrust keeps it on the still plane y = 0.
+///
 /// Input: touch axes "VerticalFreeLook" (thrust above 0) and "HorizontalFreeLook" (steering,
 /// −1..1), buttons "Left", "Right", "Front"; the look pad's "HorizontalFreeLookX" and
 /// "VerticalFreeLookX" for the orbit camera; keys Up (thrust), Left/Right (steering), Z, C, X
 /// (left, right, bow guns). Every battery, keys included, waits for its reload; with no life
-/// left the ship takes no more orders.
+/// left, or while the game is paused (time scale 0), the ship takes no orders.
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -39,6 +42,7 @@ class AudioSource;
 class Entity;
 class Rigidbody;
 class Transform;
+class WaterSurface;
 class guiskriptLode;
 
 class Controller final : public Behaviour {
@@ -144,6 +148,8 @@ public:
     static constexpr double kBowReload = 1.0;
     /// Life taken by one enemy ball.
     static constexpr int kEnemyBallDamage = 10;
+    /// Seconds the muzzle smoke stays.
+    static constexpr float kSmokeSeconds = 5.0f;
 
     // ---- operations
     /// Takes `zivoty` life points (never below 0), shows the fire at 0 and reports the life
@@ -172,9 +178,11 @@ private:
     void Steer(float axis, float bodySpeed);
     void Roll();
     void Guns();
-    void Shoot(bool firing, int index, std::string_view name, int projectile);
+    void Shoot(bool firing, std::string_view name, int projectile);
     void Orbit();
     Ref<Rigidbody> body_;
+    Ref<WaterSurface> sea_;
+    bool warnedSpawnPoint_ = false;
 };
 
 /// `FollowShip`, on the follow camera: trails `target` from behind and above, turning and

@@ -10,7 +10,9 @@
 #include "engine/packages/spline.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenery/water_surface.h"
 #include "game/naval/guiskript_lode.h"
+#include "game/naval/sea.h"
 
 namespace ridge {
 
@@ -57,6 +59,15 @@ void enemyship::Reflect(TypeInfo<enemyship>& t) {
 
 void enemyship::OnStart() {
     if (!hrac) hrac = FindLevelController(*this);
+    sea_ = naval::FindSea(world());
+}
+
+void enemyship::OnLateUpdate() {
+    // The follower puts the ship back on its path every frame, so the lift never adds up.
+    if (!sea_ || !Get<SplineFollower>()) return;
+    Vec3 p = transform().position();
+    p.y += naval::WaveAt(sea_, p.x, p.z);
+    transform().SetPosition(p);
 }
 
 void enemyship::ubratzivoty(int damage) {

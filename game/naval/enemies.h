@@ -5,7 +5,8 @@
 /// - `enemyship`: sinks when its `health` reaches 0 — its `SplineFollower` (on the ship or
 ///   above it) stops, its fire `ohen` shows, its cannons `kanony` are silenced and hidden; the
 ///   level controller pays `goldyZaShip` and counts a ship. The ship's collider is tagged
-///   "Enemy" and sits on the same object.
+///   "Enemy" and sits on the same object. On a scene with a `WaterSurface` a ship on a path
+///   rides its waves.
 /// - `enemytower`: on the tower object whose children are its colliders (tagged "Enemy");
 ///   destroyed at 0 `health`: its three fires show, the cannons at `poziceDel` are silenced and
 ///   hidden, the controller pays and counts a tower.
@@ -29,6 +30,7 @@ namespace ridge {
 class Collider;
 class Entity;
 class Transform;
+class WaterSurface;
 class guiskriptLode;
 
 class enemyship final : public Behaviour {
@@ -50,7 +52,12 @@ public:
     void ubratzivoty(int damage);
 
     void OnStart() override;
+    /// On a moving sea, lifts the ship by the waves above the point its path put it at.
+    void OnLateUpdate() override;
     static void Reflect(TypeInfo<enemyship>& t);
+
+private:
+    Ref<WaterSurface> sea_;
 };
 
 class enemytower final : public Behaviour {

@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/packages/spline.h"
+#include "engine/scene/scene_manager.h"
 #include "game/flow/saved_keys.h"
 #include "game/naval/enemies.h"
 #include "tests/game/naval/naval_sim.h"
@@ -233,6 +234,23 @@ TEST(Map, OpensAtThePageOfMaxlevelAndStepsRound) {
         EXPECT_FALSE(s.Shown(page)) << page << ": no page past level 80";
     hud.cisloLevelu(32);
     EXPECT_EQ(saved::Get(keys::level), 32);
+}
+
+TEST(Map, AChosenLevelLoadsHalfASecondLaterBehindTheLoadingBar) {
+    NavalSim s;
+    s.Step();
+    guiskriptLode& hud = s.hud();
+    hud.nazevLevelu("Missing scene");
+    hud.nazevLevelu("Empty");  // the later choice replaces the pending one
+    s.StepSeconds(0.4);
+    EXPECT_EQ(hud.load(), nullptr);
+    s.StepSeconds(0.2);
+    ASSERT_NE(hud.load(), nullptr);
+    EXPECT_EQ(hud.load()->sceneName(), "Empty");
+    const bool loaded =
+        s.sim().StepUntil([&] { return s.sim().scenes().activeSceneName() == "Empty"; }, 300);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(s.sim().Errors().empty()) << s.Logged();
 }
 
 TEST(Pause, StopsTimeAndSwapsTheControlsForThePanel) {

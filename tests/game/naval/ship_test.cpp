@@ -3,12 +3,15 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/scenery/water_surface.h"
 #include "game/flow/saved_keys.h"
 #include "game/naval/ship_stats.h"
 #include "tests/game/naval/naval_sim.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -249,6 +252,57 @@ TEST(ShipDamage, ThreeHitsOfTenOn25ShowLifeThenOneDefeat) {
     s.StepSeconds(0.5);
     EXPECT_EQ(s.Shots("BallR"), 0);
     EXPECT_LT(glm::length(s.Get<Rigidbody>("Ships/Ship0").velocity()), 0.01f);
+}
+
+TEST(ShipCameras, FollowCameraTrailsAndOrbitCircles) {
+    NavalSim s;
+    Entity& camera = s.Find("Camera");
+    FollowShip& follow = camera.Add<FollowShip>();
+    follow.target = &s.Find("Ships/Ship0").transform();
+    s.Place("Ships/Ship0", Vec3(0, 0, 0));
+    s.Find("Ships/Ship0").transform().SetEulerAngles(Vec3(0, 90, 0));  // facing +x
+    s.StepSeconds(6);
+    const Vec3 ship = s.Find("Ships/Ship0").transform().position();
+    const Vec3 at = camera.transform().position();
+    EXPECT_NEAR(glm::length(Vec2(at.x - ship.x, at.z - ship.z)), 15.0f, 0.2f) << "1.5 × 10 m";
+    EXPECT_LT(at.x, ship.x - 14.0f) << "behind the ship's stern";
+    EXPECT_NEAR(at.y, ship.y + 14.0f, 0.3f);
+    EXPECT_GT(glm::dot(camera.transform().forward(), glm::normalize(ship - at)), 0.999f)
+        << "it looks at the ship";
+
+    // The orbit view: heroDistance behind, pitched 22° down, around a point above the ship.
+    follow.SetEnabled(false);
+    Controller& c = s.ship();
+    c.camState = Controller::CameraState::Orbit;
+    s.Step(3);
+    const Vec3 pivot = s.Find("Ships/Ship0").transform().position() + Vec3(0, 2.0f / 1.2f, 0);
+    EXPECT_NEAR(glm::distance(camera.transform().position(), pivot), c.heroDistance, 0.05f);
+    EXPECT_NEAR(camera.transform().eulerAngles().x, 22.0f, 0.1f);
+    EXPECT_EQ(c.ySpeed, 40.0f);
+    c.camInput.doFPS = true;
+    s.Step();
+    EXPECT_EQ(c.camState, Controller::CameraState::FirstPerson);
+    EXPECT_EQ(camera.Get<Camera>()->fieldOfView, 80.0f);
+}
+
+TEST(ShipSea, HullsRideTheWavesOfAMovingSea) {
+    NavalSim s;
+    // A sea is there before the level starts (the ships look for it when they are created).
+    Entity& water = s.world().CreateEntity("Water");
+    WaterSurface& sea = water.Add<WaterSurface>();
+    sea.size = Vec2(400, 400);
+    s.Step();
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 120; ++i) {
+        s.Step();
+        const Vec3 ship = s.Find("Ships/Ship0").transform().position();
+        EXPECT_NEAR(ship.y, sea.HeightAt(ship.x, ship.z), 1e-3f);
+        const Vec3 enemy = s.Find("EnemyShip").transform().position();
+        EXPECT_NEAR(enemy.y, sea.HeightAt(enemy.x, enemy.z), 1e-3f) << "its path lies at y = 0";
+        low = std::min(low, ship.y);
+        high = std::max(high, ship.y);
+    }
+    EXPECT_GT(high - low, 0.1f) << "the hull goes up and down";
 }
 
 }  // namespace
