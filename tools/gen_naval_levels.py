@@ -60,7 +60,7 @@ LEVELS = [
         "dress": {"palms": [((0, 86), 60, 14), ((-78, 2), 12, 4), ((36, 60), 16, 5)],
                   "rocks": [((0, 82), 70, 12), ((36, 30), 16, 5), ((-78, 2), 16, 4)],
                   "lighthouse": (37, 44), "town": (-45, 84, 0),
-                  "piers": [(-50, 73, 0, 14), (-36, 73, 0, 12)]},
+                  "piers": [(-51, 40, 3), (-38, 40, 2)]},
     },
     {
         "scene": "piratiocean zatoka", "level": 32,
@@ -76,7 +76,7 @@ LEVELS = [
         "sun": 30,
         "dress": {"palms": [((-56, 0), 26, 10), ((56, 0), 26, 10), ((0, 104), 60, 10)],
                   "rocks": [((-44, -40), 26, 8), ((44, -40), 26, 8), ((0, 98), 50, 8)],
-                  "fort": (0, 114, 0), "piers": [(-22, 94, 0, 16), (22, 94, 0, 16)]},
+                  "fort": (0, 114, 0), "piers": [(-20, 70, 3), (20, 70, 3)]},
     },
     {
         "scene": "piratiocean ostrovy", "level": 33,
@@ -116,8 +116,8 @@ def dressing(islands, dress):
         for p in world.scatter(islands, centre, radius, count, 31 + i, "rock"):
             p["name"] = f"{p['name']} ({i + 1})"
             out.append(p)
-    for i, (x, z, yaw, length) in enumerate(dress.get("piers", [])):
-        p = world.pier(islands, f"Pier {i + 1}", x, z, yaw, length)
+    for i, (x, z, sections) in enumerate(dress.get("piers", [])):
+        p = world.pier(islands, f"Jetty {i + 1}", x, z, 0, 1, sections)
         if p:
             out.append(p)
     if "lighthouse" in dress:

@@ -172,12 +172,21 @@ def scatter(islands, centre, radius, count, seed, kind):
     return out
 
 
-def pier(islands, name, x, z, yaw, length=14):
-    if not have("world/nature/Pier"):
+PIER = "world/nature/Pier01"
+PIER_SECTION = 6.0  # metres along its z
+
+
+def pier(islands, name, x, z, dx, dz, sections):
+    """A jetty of `sections` pier sections running out to sea from the shore met going from
+    the sea point (x, z) towards the land along (dx, dz)."""
+    if not have(PIER):
         return None
-    return {"prefab": "world/nature/Pier", "name": name,
-            "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0],
-                          "scale": [1, 1, round(length / 14, 2)]}}
+    sx, sz = shore(islands, x, z, dx, dz, inland=-1.0, dry=0.3)
+    yaw = math.degrees(math.atan2(-dx, -dz))
+    kids = [{"prefab": PIER, "name": f"Section {k + 1}",
+             "transform": {"position": [0, 0, PIER_SECTION * (k + 0.5)]}}
+            for k in range(sections)]
+    return node(name, pos=(sx, 0, sz), rot=(0, round(yaw, 1), 0), children=kids)
 
 
 # ---------------------------------------------------------------- fort and harbour
