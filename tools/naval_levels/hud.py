@@ -148,38 +148,39 @@ def panel(name, title, lines, buttons, fill=ui.PANEL, a0=(0.3, 0.22), a1=(0.7, 0
         x0 = 0.08 + i * w
         kids.append(ui.button(bname, [round(x0 + 0.01, 4), 0.07],
                               [round(x0 + w - 0.01, 4), 0.23], caption, [call(method)],
-                              size=26, color=color))
+                              size=24 if n > 2 else 26, color=color))
     return ui.modal(name, list(a0), list(a1), kids)
 
 
-def stars_row():
-    return ui.obj("Stars", [ui.rect([0.2, 0.42], [0.8, 0.7])], [
+def stars_row(y0=0.42, y1=0.7):
+    return ui.obj("Stars", [ui.rect([0.2, y0], [0.8, y1])], [
         ui.label(f"Star{i}", [i / 3, 0], [(i + 1) / 3, 1], "\u2605", 72, ui.GOLD)
         for i in range(3)])
 
 
 def panels():
-    menu_btn = ("MenuButton", "Main menu", "mainmenu", ui.BUTTON_DARK)
+    menu_btn = ("MenuButton", "Menu", "mainmenu", ui.BUTTON_DARK)
     repeat_btn = ("RepeatButton", "Sail again", "repeat", ui.BUTTON_DARK)
     return [
         panel("PausePanel", "Paused", [("The sea waits for you.", 26, ui.MUTED)], [
             ("ResumeButton", "Resume", "pause", ui.BUTTON),
             ("MapButton", "Map", "otevrimapku", ui.BUTTON_DARK),
-            repeat_btn, menu_btn]),
+            repeat_btn, menu_btn], a0=(0.24, 0.3), a1=(0.76, 0.74)),
         panel("DeadPanel", "Your ship is sinking!", [("The hull is holed and burning.", 28,
                                                        ui.CREAM)], [],
               title_color=[1.0, 0.55, 0.45, 1], a0=(0.28, 0.38), a1=(0.72, 0.66)),
         panel("DeadPanel2", "Defeat", [("Your ship went down.", 28, ui.CREAM),
                                        ("Buy a stronger ship or crew in the Harbour.", 22,
                                         ui.MUTED)],
-              [repeat_btn, menu_btn], title_color=[1.0, 0.55, 0.45, 1]),
+              [repeat_btn, menu_btn], title_color=[1.0, 0.55, 0.45, 1], a0=(0.26, 0.22),
+              a1=(0.74, 0.8)),
         panel("VictoryPanel", "Victory!", [], [], a0=(0.28, 0.3), a1=(0.72, 0.74),
               extra=[stars_row(),
                      ui.label("Line0", [0.06, 0.1], [0.94, 0.36],
                               "Every ship sunk, every tower down.", 28, ui.CREAM)]),
         panel("VictoryPanel2", "Victory", [("The waters are yours.", 28, ui.CREAM)], [
             ("NextButton", "Map", "nextLevel", ui.BUTTON),
-            repeat_btn, menu_btn]),
+            repeat_btn, menu_btn], a0=(0.26, 0.2), a1=(0.74, 0.8), extra=[stars_row(0.28, 0.5)]),
     ]
 
 
