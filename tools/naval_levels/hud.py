@@ -185,9 +185,10 @@ def panels():
 
 
 def popup():
+    # The reward's text comes first: the level controller writes into the pop-up's first text.
     return ui.frame("RewardPopUp", [0.38, 0.6], [0.62, 0.7], ui.PANEL, active=False, children=[
-        ui.disc("Coin", [0.04, 0.05], [0.24, 0.95], ui.GOLD, 46),
         ui.label("Text", [0.26, 0], [0.96, 1], "Gold ", 34, ui.GOLD, bold=True),
+        ui.disc("Coin", [0.04, 0.05], [0.24, 0.95], ui.GOLD, 46),
     ])
 
 
