@@ -141,8 +141,8 @@ def prop(islands, prefab, name, x, z, yaw=0, scale=None, sink=0.2):
     return o
 
 
-PALMS = ["world/nature/Palm01", "world/nature/Palm02", "world/nature/Palm03"]
-ROCKS = ["world/nature/ShoreRock01", "world/nature/ShoreRock02", "world/nature/ShoreRock03"]
+PALMS = ["world/nature/Palm01", "world/nature/Palm02"]
+ROCKS = ["world/nature/ShoreRock01", "world/nature/ShoreRock02", "world/nature/Boulder01"]
 
 
 def scatter(islands, centre, radius, count, seed, kind):
