@@ -17,6 +17,7 @@
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
+#include "game/naval/naval_types.h"
 #include "tests/game/flow/fresh_install.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
@@ -35,6 +36,7 @@ namespace {
 void UseGame(SimWorld& sim) {
     RegisterAiTypes();
     RegisterHeroIntegratedTypes();
+    RegisterNavalTypes();
     hero_test::UseHeroModules(sim);
 }
 
