@@ -142,20 +142,25 @@ const Mesh* MeshRenderer::DrawnMesh() const {
     return f ? f->mesh().get() : nullptr;
 }
 
+void Renderer::AddDraw(FrameScene& scene, const Mesh& mesh, const Material& material,
+                       const Mat4& model) const {
+    MeshDraw item;
+    item.mesh = &mesh;
+    item.material = &material;
+    item.model = model;
+    item.castShadows = castShadows;
+    item.receiveShadows = receiveShadows;
+    item.layer = entity().layer();
+    scene.items.push_back(item);
+}
+
 void MeshRenderer::Submit(FrameScene& scene) {
     MeshFilter* f = Get<MeshFilter>();
     if (!f) return;
     const MeshPtr& mesh = f->mesh();
     if (!mesh || mesh->TriangleCount() == 0 || !mesh->IsValid()) return;
     const MaterialPtr& mat = sharedMaterial();
-    MeshDraw item;
-    item.mesh = mesh.get();
-    item.material = mat.get();
-    item.model = transform().localToWorldMatrix();
-    item.castShadows = castShadows;
-    item.receiveShadows = receiveShadows;
-    item.layer = entity().layer();
-    scene.items.push_back(item);
+    AddDraw(scene, *mesh, *mat, transform().localToWorldMatrix());
     scene.hold.push_back(mesh);
     scene.hold.push_back(mat);
 }

@@ -68,6 +68,11 @@ public:
 protected:
     Renderer() = default;
     Renderer(const Renderer& other);
+    /// Adds one draw of `mesh` with `material` placed by `model` to `scene`, with this
+    /// renderer's shadow flags and its object's layer. The caller keeps both alive for the
+    /// frame (FrameScene::hold) unless it owns them for longer.
+    void AddDraw(FrameScene& scene, const Mesh& mesh, const Material& material,
+                 const Mat4& model) const;
 
 private:
     friend class RenderSystem;

@@ -98,14 +98,7 @@ void RigRenderer::Submit(FrameScene& scene) {
     scene.hold.push_back(UnitSphere());
 
     auto add = [&](const MeshPtr& mesh, const Material& m, const Mat4& model) {
-        MeshDraw d;
-        d.mesh = mesh.get();
-        d.material = &m;
-        d.model = model;
-        d.castShadows = castShadows;
-        d.receiveShadows = receiveShadows;
-        d.layer = entity().layer();
-        scene.items.push_back(d);
+        AddDraw(scene, *mesh, m, model);
     };
     auto ball = [&](Vec3 at, float r, const Material& m) {
         add(UnitSphere(), m, glm::scale(glm::translate(Mat4(1.0f), at), Vec3(r)));

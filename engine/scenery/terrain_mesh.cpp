@@ -301,14 +301,7 @@ void TerrainMesh::Submit(FrameScene& scene) {
     const MeshPtr& m = mesh();
     if (!m || m->TriangleCount() == 0) return;
     const MaterialPtr& mat = sharedMaterial();
-    MeshDraw item;
-    item.mesh = m.get();
-    item.material = mat.get();
-    item.model = transform().localToWorldMatrix();
-    item.castShadows = castShadows;
-    item.receiveShadows = receiveShadows;
-    item.layer = entity().layer();
-    scene.items.push_back(item);
+    AddDraw(scene, *m, *mat, transform().localToWorldMatrix());
     scene.hold.push_back(m);
     scene.hold.push_back(mat);
 }

@@ -314,14 +314,7 @@ void WaterSurface::Submit(FrameScene& scene) {
     mat.blend = a < 1 ? BlendMode::Transparent : BlendMode::Opaque;
     mat.doubleSided = true;
     mat.specular = 0.4f;
-    MeshDraw item;
-    item.mesh = mesh_.get();
-    item.material = &mat;
-    item.model = transform().localToWorldMatrix();
-    item.castShadows = castShadows;
-    item.receiveShadows = receiveShadows;
-    item.layer = entity().layer();
-    scene.items.push_back(item);
+    AddDraw(scene, *mesh_, mat, transform().localToWorldMatrix());
     scene.hold.push_back(mesh_);
     scene.hold.push_back(sharedMaterial());
 }
