@@ -14,6 +14,15 @@
 
 namespace ridge {
 
+std::string SceneOperation::Report() const {
+    std::string out = error_;
+    for (const Problem& p : problems_.items()) {
+        if (!out.empty()) out += '\n';
+        out += p.ToString();
+    }
+    return out;
+}
+
 SceneManager::~SceneManager() = default;
 
 // ---------------------------------------------------------------- requests

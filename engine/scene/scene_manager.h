@@ -64,6 +64,9 @@ public:
     LoadSceneMode mode() const { return mode_; }
     /// Problems found in the scene's files (the scene loads as far as they allow).
     const ProblemList& problems() const { return problems_; }
+    /// The error (when it failed) and every problem, one per line: what a log or a test
+    /// failure shows of the operation.
+    std::string Report() const;
 
 private:
     friend class SceneManager;

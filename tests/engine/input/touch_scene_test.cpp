@@ -24,21 +24,14 @@ constexpr const char* kHud = R"({
   ]
 })";
 
-std::string Problems(const SceneOperation& op) {
-    std::string out = op.error();
-    for (const Problem& p : op.problems().items())
-        out += "\n" + p.ToString();
-    return out;
-}
-
 TEST(TouchScene, ControlsFromASceneFileAnswerByName) {
     SimWorld sim(SimWorldOptions().Module([](SimWorld& s) {
         RegisterInputTypes();
         InstallTouchControls(s.world());
     }));
     auto op = sim.LoadSceneText(kHud, "Hud");
-    ASSERT_FALSE(op->failed()) << Problems(*op);
-    ASSERT_TRUE(op->problems().empty()) << Problems(*op);
+    ASSERT_FALSE(op->failed()) << op->Report();
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
     InputSystem& input = *sim.world().System<InputSystem>();
     input.PushEvent(InputEvent::Resized(1000, 500));
     input.PushEvent(InputEvent::TouchDown(1, {850, 350}));

@@ -30,18 +30,11 @@ constexpr const char* kHarbour = R"({
   ]
 })";
 
-std::string Problems(const SceneOperation& op) {
-    std::string out = op.error();
-    for (const Problem& p : op.problems().items())
-        out += "\n" + p.ToString();
-    return out;
-}
-
 TEST(PackagesScene, ComponentsFromASceneFileWork) {
     SimWorld sim(SimWorldOptions().Module([](SimWorld&) { RegisterPackagesTypes(); }));
     auto op = sim.LoadSceneText(kHarbour, "Harbour");
-    ASSERT_FALSE(op->failed()) << Problems(*op);
-    ASSERT_TRUE(op->problems().empty()) << Problems(*op);
+    ASSERT_FALSE(op->failed()) << op->Report();
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
 
     auto& ship = sim.Get<SplineFollower>("Enemy ship");
     EXPECT_EQ(ship.endMode, SplineEnd::PingPong);

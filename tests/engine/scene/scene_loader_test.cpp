@@ -32,13 +32,6 @@ protected:
     std::vector<std::string>& journal() { return ProbeLifecycle::Journal(); }
 };
 
-std::string Lines(const SceneOperation& op) {
-    std::string out = op.error();
-    for (const Problem& p : op.problems().items())
-        out += "\n" + p.ToString();
-    return out;
-}
-
 TEST_F(SceneLoader, BuildsObjectsAsWrittenAndKeepsDefaultsElsewhere) {
     SimWorld sim;
     auto op = sim.LoadSceneText(R"({"objects": [
@@ -50,7 +43,7 @@ TEST_F(SceneLoader, BuildsObjectsAsWrittenAndKeepsDefaultsElsewhere) {
        "children": [{"name": "Child", "active": false, "transform": {"position": [0, 0, 1]}}]},
       {"name": "Second"}
     ]})");
-    ASSERT_TRUE(op->problems().empty()) << Lines(*op);
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
     Entity& root = sim.Find("Root");
     EXPECT_EQ(root.tag, "gui");
     EXPECT_EQ(root.layer(), 5);
@@ -91,7 +84,7 @@ TEST_F(SceneLoader, ReferencesResolveByPathIdAndComponentInAnyOrder) {
            {"type": "ProbeLifecycle", "id": "lamp", "fields": {"label": "second"}}],
          "children": [{"name": "Hinge"}]}]}
     ]})");
-    ASSERT_TRUE(op->problems().empty()) << Lines(*op);
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
     auto& user = sim.Get<ProbeFields>("User");
     Entity& door = sim.Find("Stage/Door");
     EXPECT_EQ(user.target.Get(), &door);
@@ -132,7 +125,7 @@ TEST_F(SceneLoader, PrefabInstancesResolveTheirOwnReferencesAndTakeOverrides) {
     SimWorld sim(SimWorldOptions().Content(kContent));
     auto op = sim.LoadScene("Level 1");
     ASSERT_FALSE(op->failed()) << op->error();
-    ASSERT_TRUE(op->problems().empty()) << Lines(*op);
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
 
     Entity& crate = sim.Find("Level/Crate A");
     EXPECT_EQ(crate.tag, "Push");
@@ -170,7 +163,7 @@ TEST_F(SceneLoader, OverridesReachInsideAnInstanceAndAddToIt) {
        "components": [{"type": "ProbeLifecycle", "id": "extra", "fields": {"label": "extra"}}],
        "children": [{"name": "Added"}]}
     ]})");
-    ASSERT_TRUE(op->problems().empty()) << Lines(*op);
+    ASSERT_TRUE(op->problems().empty()) << op->Report();
     Entity& big = sim.Find("Big");
     EXPECT_FALSE(big.activeSelf());
     EXPECT_EQ(big.transform().localScale(), Vec3(3, 3, 3));
@@ -319,7 +312,7 @@ TEST_F(SceneLoader, EveryBrokenFileGivesItsOwnPreciseMessageAndNoCrash) {
             continue;
         }
         EXPECT_FALSE(op->failed()) << op->error();
-        ASSERT_EQ(op->problems().size(), 1u) << Lines(*op);
+        ASSERT_EQ(op->problems().size(), 1u) << op->Report();
         const std::string line = op->problems().items().front().ToString();
         EXPECT_NE(line.find(c.expect), std::string::npos) << line;
         EXPECT_EQ(line.rfind(op->problems().items().front().file, 0), 0u);
@@ -334,7 +327,7 @@ TEST_F(SceneLoader, OverridesOfMissingObjectsAreReportedWithWhatExists) {
     auto op = sim.LoadSceneText(R"({"objects": [
       {"prefab": "Crate", "overrides": [{"object": "Lod"}, {"component": "ProbeLifecycle"},
                                         {"object": "", "fields": {"count": 1}}]}]})");
-    ASSERT_EQ(op->problems().size(), 3u) << Lines(*op);
+    ASSERT_EQ(op->problems().size(), 3u) << op->Report();
     const auto& p = op->problems().items();
     EXPECT_EQ(p[0].ToString(),
               "Fixture.json:2: object 'Crate', field 'overrides[0].object': the prefab 'Crate' has "
@@ -354,7 +347,7 @@ TEST_F(SceneLoader, OverrideIndexesOutOfRangeAreReportedByTheirPlace) {
             R"({{"objects": [{{"prefab": "Crate", "overrides": [
                  {{"component": "ProbeFields", "index": {}, "fields": {{"count": 1}}}}]}}]}})",
             index));
-        ASSERT_EQ(op->problems().size(), 1u) << Lines(*op);
+        ASSERT_EQ(op->problems().size(), 1u) << op->Report();
         const Problem& p = op->problems().items()[0];
         EXPECT_EQ(p.field, "overrides[0].index");
         EXPECT_EQ(p.ToString().rfind(
@@ -378,11 +371,11 @@ TEST_F(SceneLoader, APrefabLinkPointingOutsideContentIsRefused) {
     {
         SimWorld sim(SimWorldOptions().Content(dir / "content"));
         auto op = sim.LoadSceneText(R"({"objects": [{"prefab": "Link"}]})");
-        ASSERT_EQ(op->problems().size(), 1u) << Lines(*op);
+        ASSERT_EQ(op->problems().size(), 1u) << op->Report();
         EXPECT_NE(op->problems().items()[0].message.find(
                       "content path 'prefabs/Link.json' leads outside the content directory"),
                   std::string::npos)
-            << Lines(*op);
+            << op->Report();
         EXPECT_EQ(sim.TryFind("Secret"), nullptr);
     }
     fs::remove_all(dir);

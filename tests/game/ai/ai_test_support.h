@@ -51,18 +51,17 @@ protected:
     /// Loads a fixture scene and fails the test on any load problem.
     void Load(const std::string& fixture) {
         auto op = sim.LoadSceneFile(fixture);
-        ASSERT_FALSE(op->failed()) << Problems(*op);
+        ASSERT_FALSE(op->failed()) << op->Report();
         for (const std::string& e : sim.Errors())
             ADD_FAILURE() << e;
     }
     /// Loads scene text and fails the test on any load problem.
     void LoadText(const std::string& text) {
         auto op = sim.LoadSceneText(text);
-        ASSERT_FALSE(op->failed()) << Problems(*op);
+        ASSERT_FALSE(op->failed()) << op->Report();
         for (const std::string& e : sim.Errors())
             ADD_FAILURE() << e;
     }
-    static std::string Problems(const SceneOperation& op);
 
     NpcBrain& Brain(const std::string& object) { return sim.Get<NpcBrain>(object); }
     /// Name of the current state of `object`'s brain ("" for none).
@@ -83,12 +82,5 @@ protected:
 
     SimWorld sim;
 };
-
-inline std::string AiWorld::Problems(const SceneOperation& op) {
-    std::string out;
-    for (const auto& p : op.problems().items())
-        out += p.ToString() + "\n";
-    return out;
-}
 
 }  // namespace ridge::ai_test

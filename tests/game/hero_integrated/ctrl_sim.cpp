@@ -49,13 +49,6 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-std::string Problems(const SceneOperation& op) {
-    std::string out = op.error();
-    for (const Problem& p : op.problems().items())
-        out += "\n" + p.ToString();
-    return out;
-}
-
 }  // namespace
 
 CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vector<std::string>>()) {
@@ -81,7 +74,7 @@ CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vecto
         SimWorldOptions().FrameSeconds(options.frameSeconds).Module(module));
     auto op = sim_->LoadSceneFile(options.scene);
     if (op->failed() || !op->problems().empty())
-        throw std::runtime_error("loading " + options.scene + ": " + Problems(*op));
+        throw std::runtime_error("loading " + options.scene + ": " + op->Report());
     Entity* heroEntity = sim_->world().FindWithTag("Player");
     Entity* hud = sim_->world().FindWithTag("gui");
     if (!heroEntity || !hud) throw std::runtime_error("the scene lacks the hero or the HUD");

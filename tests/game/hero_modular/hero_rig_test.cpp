@@ -78,8 +78,8 @@ TEST(HeroRig, StartOrderAmongTheFiveDoesNotMatter) {
     for (int pass = 0; pass < 3; ++pass) {
         SimWorld sim(SimWorldOptions().Module(UseHeroModules));
         auto op = sim.LoadSceneText(BareHeroScene(order), "Bare");
-        ASSERT_FALSE(op->failed()) << Problems(*op);
-        ASSERT_TRUE(op->problems().empty()) << Problems(*op);
+        ASSERT_FALSE(op->failed()) << op->Report();
+        ASSERT_TRUE(op->problems().empty()) << op->Report();
         sim.Step(3);
         Entity& hero = sim.Find("Hero");
         EXPECT_EQ(WiringOf(hero), expected) << "pass " << pass;

@@ -23,18 +23,11 @@ void UseHeroModules(SimWorld& sim) {
     InstallEngine(sim.world(), {.headless = true});
 }
 
-std::string Problems(const SceneOperation& op) {
-    std::string out = op.error();
-    for (const Problem& p : op.problems().items())
-        out += "\n" + p.ToString();
-    return out;
-}
-
 HeroSim::HeroSim(std::string_view scene, bool isLevel)
     : sim_(std::make_unique<SimWorld>(SimWorldOptions().Module(UseHeroModules))) {
     auto op = isLevel ? sim_->LoadScene(scene) : sim_->LoadSceneFile(std::string(scene));
     if (op->failed() || !op->problems().empty())
-        throw std::runtime_error("loading " + std::string(scene) + ": " + Problems(*op));
+        throw std::runtime_error("loading " + std::string(scene) + ": " + op->Report());
     Entity* hero = sim_->world().FindWithTag("Player");
     Entity* hud = sim_->world().FindWithTag("gui");
     if (!hero || !hud) throw std::runtime_error("the scene lacks the hero or the HUD");

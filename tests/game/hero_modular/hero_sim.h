@@ -88,7 +88,5 @@ private:
     std::map<std::string, std::int64_t, std::less<>> fingers_;
 };
 
-/// The text of every problem of a load, for failure messages.
-std::string Problems(const SceneOperation& op);
 
 }  // namespace ridge::hero_test

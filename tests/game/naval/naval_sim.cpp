@@ -33,11 +33,8 @@ NavalSim::NavalSim(std::string_view fixture, const std::function<void()>& before
     if (beforeLoad) beforeLoad();
     sim_ = std::make_unique<SimWorld>(SimWorldOptions().Module(UseNavalModules));
     auto op = sim_->LoadSceneFile(std::string(fixture));
-    std::string problems = op->error();
-    for (const Problem& p : op->problems().items())
-        problems += "\n" + p.ToString();
     if (op->failed() || !op->problems().empty())
-        throw std::runtime_error("loading " + std::string(fixture) + ": " + problems);
+        throw std::runtime_error("loading " + std::string(fixture) + ": " + op->Report());
 }
 
 NavalSim::~NavalSim() {

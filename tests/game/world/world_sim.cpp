@@ -85,11 +85,8 @@ WorldSim::~WorldSim() {
 
 void WorldSim::Load(std::string_view fixture) {
     auto op = sim_->LoadSceneFile(std::string(fixture));
-    std::string problems = op->error();
-    for (const Problem& p : op->problems().items())
-        problems += "\n" + p.ToString();
     if (op->failed() || !op->problems().empty())
-        throw std::runtime_error("loading " + std::string(fixture) + ": " + problems);
+        throw std::runtime_error("loading " + std::string(fixture) + ": " + op->Report());
 }
 
 void WorldSim::Place(std::string_view path, Vec3 position) {
