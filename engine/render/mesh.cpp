@@ -286,6 +286,42 @@ MeshPtr Cylinder(float radius, float height, int segments) {
     return b.Make("Cylinder");
 }
 
+MeshPtr Cone(float radius, float height, int segments) {
+    radius = Positive(radius, 0.5f);
+    height = Positive(height, 2);
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    Builder b;
+    // The side: a ring at the base and one apex vertex per segment, each with the normal of
+    // the slope below it so the cone shades smoothly round and sharply at its tip.
+    const auto slopeNormal = [&](float phi) {
+        return glm::normalize(Vec3(std::cos(phi) * height, radius, std::sin(phi) * height));
+    };
+    for (int j = 0; j < segments; ++j) {
+        const float u0 = static_cast<float>(j) / static_cast<float>(segments);
+        const float u1 = static_cast<float>(j + 1) / static_cast<float>(segments);
+        const float p0 = 2 * math::kPi * u0, p1 = 2 * math::kPi * u1, pm = (p0 + p1) * 0.5f;
+        const std::uint32_t a = b.Vertex(Vec3(std::cos(p0) * radius, -h, std::sin(p0) * radius),
+                                         slopeNormal(p0), {u0, 0});
+        const std::uint32_t c = b.Vertex(Vec3(std::cos(p1) * radius, -h, std::sin(p1) * radius),
+                                         slopeNormal(p1), {u1, 0});
+        const std::uint32_t tip = b.Vertex({0, h, 0}, slopeNormal(pm), {(u0 + u1) * 0.5f, 1});
+        b.Tri(a, tip, c);
+    }
+    const Vec3 down{0, -1, 0};
+    const std::uint32_t centre = b.Vertex({0, -h, 0}, down, {0.5f, 0.5f});
+    std::vector<std::uint32_t> rim;
+    for (int j = 0; j <= segments; ++j) {
+        const float phi = 2 * math::kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const Vec3 dir{std::cos(phi), 0, std::sin(phi)};
+        rim.push_back(b.Vertex(dir * radius + Vec3(0, -h, 0), down,
+                               {0.5f + 0.5f * dir.x, 0.5f + 0.5f * dir.z}));
+    }
+    for (int j = 0; j < segments; ++j)
+        b.Tri(centre, rim[static_cast<std::size_t>(j)], rim[static_cast<std::size_t>(j) + 1]);
+    return b.Make("Cone");
+}
+
 MeshPtr Plane(Vec2 size, int divisions) {
     divisions = std::clamp(divisions, 1, 1024);
     const float sx = Positive(std::fabs(size.x), 10), sz = Positive(std::fabs(size.y), 10);

@@ -1,8 +1,9 @@
 #pragma once
 /// `Mesh`: triangles with per-vertex positions, normals, texture coordinates and colours, in the
-/// local space of the object that draws it (metres). Meshes are plain data: game code may build
-/// or rebuild one at any time (trails do so every frame); the backend uploads it again whenever
-/// its version changes.
+/// local space of the object that draws it (metres). Vertex colours are sRGB as they look on
+/// screen, like material colours, and multiply the material's colour. Meshes are plain data:
+/// game code may build or rebuild one at any time (trails do so every frame); the backend
+/// uploads it again whenever its version changes.
 ///
 /// Triangles wind so that cross(b - a, c - a) points out of the surface (the front face); the
 /// generated shapes (namespace `meshes`) are centred on the origin unless stated otherwise.
@@ -89,6 +90,9 @@ MeshPtr Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 20);
 /// A closed cylinder along y of `radius` and `height`.
 MeshPtr Cylinder(float radius = 0.5f, float height = 2, int segments = 24);
+/// A closed cone along y of base `radius` and `height`: the base at -height / 2, the tip at
+/// +height / 2.
+MeshPtr Cone(float radius = 0.5f, float height = 2, int segments = 24);
 /// A flat grid in the xz-plane facing +y, `size.x` by `size.y`, split into `divisions` squares
 /// per side (texture coordinates 0..1 over the whole plane).
 MeshPtr Plane(Vec2 size = {10, 10}, int divisions = 10);

@@ -115,6 +115,9 @@ const MeshPtr& MeshFilter::mesh() {
             case MeshShape::Quad:
                 mesh_ = meshes::Quad({s.x, s.y});
                 break;
+            case MeshShape::Cone:
+                mesh_ = meshes::Cone(s.x * 0.5f, s.y);
+                break;
             case MeshShape::None:
                 break;
         }

@@ -78,7 +78,7 @@ private:
 };
 
 /// Which generated shape a MeshFilter holds.
-enum class MeshShape : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class MeshShape : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, Plane, Quad, Cone };
 
 /// Holds the mesh a MeshRenderer on the same object draws: a generated shape set in the scene,
 /// or any mesh code hands it (a heightfield, a trail rebuilt every frame).
@@ -86,8 +86,8 @@ class MeshFilter final : public Component {
 public:
     /// The generated shape (None: only a mesh set by code).
     MeshShape shape = MeshShape::None;
-    /// Shape size in metres: Box full size; Sphere diameter x; Capsule and Cylinder diameter x,
-    /// height y; Plane x by z; Quad x by y.
+    /// Shape size in metres: Box full size; Sphere diameter x; Capsule, Cylinder and Cone
+    /// diameter x, height y; Plane x by z; Quad x by y.
     Vec3 size{1, 1, 1};
 
     MeshFilter() = default;
@@ -123,4 +123,5 @@ public:
 
 }  // namespace ridge
 
-RIDGE_ENUM_NAMES(ridge::MeshShape, "None", "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad");
+RIDGE_ENUM_NAMES(ridge::MeshShape, "None", "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad",
+                 "Cone");

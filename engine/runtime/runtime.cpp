@@ -22,6 +22,7 @@
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
+#include "engine/scenery/scenery_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -82,6 +83,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterUiTypes();
     RegisterRenderTypes();
+    RegisterSceneryTypes();
 }
 
 void InstallEngine(World& world, const EngineOptions& options) {

@@ -226,7 +226,8 @@ GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     for (std::size_t i = 0; i < p.size(); ++i) {
         const Vec3 n = hasN ? mesh.normals()[i] : Vec3(0, 1, 0);
         const Vec2 uv = hasUV ? mesh.uv()[i] : Vec2(0);
-        const Color c = hasC ? mesh.colors()[i] : Color{};
+        // Vertex colours are written as they look on screen, like material colours.
+        const Color c = hasC ? ToLinear(mesh.colors()[i]) : Color{};
         data.insert(data.end(),
                     {p[i].x, p[i].y, p[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }

@@ -49,18 +49,19 @@ TEST_P(GeneratedMesh, FacesPointOutwardAndBoundsMatchTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, GeneratedMesh,
-    ::testing::Values(ShapeCase{"Box",
-                                [] {
-                                    return meshes::Box({2, 1, 3});
-                                },
-                                {2, 1, 3}},
-                      ShapeCase{"Sphere", [] { return meshes::Sphere(0.75f); }, {1.5f, 1.5f, 1.5f}},
-                      ShapeCase{"Capsule", [] { return meshes::Capsule(0.5f, 3); }, {1, 3, 1}},
-                      ShapeCase{"ShortCapsule",
-                                [] { return meshes::Capsule(0.5f, 0.2f); },
-                                {1, 1, 1}},  // never shorter than its two caps
-                      ShapeCase{
-                          "Cylinder", [] { return meshes::Cylinder(0.25f, 2); }, {0.5f, 2, 0.5f}}),
+    ::testing::Values(
+        ShapeCase{"Box",
+                  [] {
+                      return meshes::Box({2, 1, 3});
+                  },
+                  {2, 1, 3}},
+        ShapeCase{"Sphere", [] { return meshes::Sphere(0.75f); }, {1.5f, 1.5f, 1.5f}},
+        ShapeCase{"Capsule", [] { return meshes::Capsule(0.5f, 3); }, {1, 3, 1}},
+        ShapeCase{"ShortCapsule",
+                  [] { return meshes::Capsule(0.5f, 0.2f); },
+                  {1, 1, 1}},  // never shorter than its two caps
+        ShapeCase{"Cylinder", [] { return meshes::Cylinder(0.25f, 2); }, {0.5f, 2, 0.5f}},
+        ShapeCase{"Cone", [] { return meshes::Cone(1.5f, 3, 9); }, {2.90954f, 3, 2.95442f}}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
 
 TEST(FlatMeshes, PlaneFacesUpAndQuadFacesTheCamera) {
