@@ -78,8 +78,8 @@ FLOOR = 2.0  # metres: the valley floor's mean height
 
 # Named points of the path, south to north (world x, z).
 POINTS = {
-    "start": (0.0, -64.0),
-    "meadow": (-4.0, -48.0),
+    "start": (0.0, -58.0),
+    "meadow": (-4.0, -45.0),
     "log hop": (-4.0, -32.0),
     "stone steps": (1.0, -21.0),
     "beam south": (4.0, -5.0),
@@ -87,9 +87,9 @@ POINTS = {
     "crate cut": (0.0, 22.0),
     "lever yard": (0.0, 34.0),
     "gate": (0.0, 43.0),
-    "shop glade": (-3.0, 52.0),
-    "map stone": (2.0, 58.0),
-    "exit": (0.0, 67.0),
+    "shop glade": (-3.0, 51.0),
+    "map stone": (2.0, 56.0),
+    "exit": (0.0, 63.0),
 }
 PATH = [POINTS[n] for n in ("start", "meadow", "log hop", "stone steps", "beam south",
                             "beam north", "crate cut", "lever yard", "gate", "shop glade",
@@ -97,7 +97,7 @@ PATH = [POINTS[n] for n in ("start", "meadow", "log hop", "stone steps", "beam s
 PATH_WIDTH = 3.2
 # Side paths: to the pond's shore and into the shop glade.
 SIDE_PATHS = [[(3.0, -14.0), (12.0, -12.0), (18.0, -10.0)],
-              [(-3.0, 52.0), (-8.0, 52.5)]]
+              [(-3.0, 51.0), (-8.0, 51.5)]]
 
 POND = (28.0, -6.0)  # centre, world x, z
 POND_RADIUS = 12.0
@@ -162,12 +162,19 @@ def ground(x, z):
     h = rolling(x, z)
     h += 0.35 * math.sin(x / 5.3 + 1.1) * math.cos(z / 6.1) + 0.25 * math.sin((x - z) / 7.7)
     rim = max(abs(x), abs(z))
-    h += 11.0 * smoothstep(46.0, 73.0, rim)
+    h += 11.0 * smoothstep(50.0, 74.0, rim)
     for hx, hz, height, radius in HILLOCKS:
         h += height * math.exp(-((x - hx) ** 2 + (z - hz) ** 2) / (radius * radius))
-    # The path: laid into the swell, without the bumps, fading out to the ground beside it.
+    # The path and the clearings on it: laid into the swell, without the bumps, fading out
+    # into the ground beside them.
     d, (px, pz) = path_distance(x, z)
-    h += (rolling(px, pz) - h) * (1.0 - smoothstep(PATH_WIDTH / 2 + 0.5, PATH_WIDTH / 2 + 5, d))
+    flat = 1.0 - smoothstep(PATH_WIDTH / 2 + 0.5, PATH_WIDTH / 2 + 5, d)
+    for name, radius in CLEARINGS:
+        cx, cz = POINTS[name]
+        inside = 1.0 - smoothstep(radius, radius + 6, math.hypot(x - cx, z - cz))
+        if inside > flat:
+            flat, px, pz = inside, cx, cz
+    h += (rolling(px, pz) - h) * flat
     # The ridge across the valley, cut open at the gate.
     notch = smoothstep(GATE_HALF_GAP, GATE_HALF_GAP + 5.0, abs(x - POINTS["gate"][0]))
     h += 6.0 * math.exp(-((z - RIDGE_Z) / 3.2) ** 2) * notch * (1 - smoothstep(60, 72, abs(x)))
@@ -179,6 +186,9 @@ def ground(x, z):
     h -= 3.4 * (1.0 - smoothstep(POND_RADIUS * 0.45, POND_RADIUS * 1.1, r))
     return h
 
+
+# Level ground around named points of the path: point, radius in metres.
+CLEARINGS = [("start", 7.0), ("lever yard", 7.0), ("shop glade", 6.0), ("exit", 5.0)]
 
 # Wooded mounds: world x, z, height, radius. Two of them flank the crate cut.
 HILLOCKS = [
