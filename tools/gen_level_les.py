@@ -150,6 +150,11 @@ def stream_z(x):
     return 1.0 + 2.0 * math.sin((x - 4.0) / 9.0)
 
 
+def ridge_z(x):
+    """The ridge's crest line: it bends a little either side of the gate."""
+    return RIDGE_Z + 2.5 * math.sin(x / 13.0) * smoothstep(6.0, 20.0, abs(x))
+
+
 def rolling(x, z):
     """The broad swell of the valley floor."""
     return FLOOR + 0.8 * math.sin(x / 23.0 + 0.4) + 0.6 * math.cos(z / 19.0)
@@ -161,8 +166,9 @@ def ground(x, z):
     the pond."""
     h = rolling(x, z)
     h += 0.35 * math.sin(x / 5.3 + 1.1) * math.cos(z / 6.1) + 0.25 * math.sin((x - z) / 7.7)
-    rim = max(abs(x), abs(z))
-    h += 11.0 * smoothstep(50.0, 74.0, rim)
+    # The rim: a rounded square of hills with bays and spurs, rising to the valley's edge.
+    rim = (abs(x) ** 4 + abs(z) ** 4) ** 0.25 + 4.0 * math.sin(math.atan2(z, x) * 5 + 0.7)
+    h += 11.0 * smoothstep(54.0, 76.0, rim)
     for hx, hz, height, radius in HILLOCKS:
         h += height * math.exp(-((x - hx) ** 2 + (z - hz) ** 2) / (radius * radius))
     # The path and the clearings on it: laid into the swell, without the bumps, fading out
@@ -177,11 +183,12 @@ def ground(x, z):
     h += (rolling(px, pz) - h) * flat
     # The ridge across the valley, cut open at the gate.
     notch = smoothstep(GATE_HALF_GAP, GATE_HALF_GAP + 5.0, abs(x - POINTS["gate"][0]))
-    h += 6.0 * math.exp(-((z - RIDGE_Z) / 3.2) ** 2) * notch * (1 - smoothstep(60, 72, abs(x)))
-    # The stream bed, from the western woods into the pond.
-    if x > -48:
-        depth = STREAM_DEPTH * smoothstep(-48.0, -36.0, x)
-        h -= depth * (1.0 - smoothstep(1.8, 4.6, abs(z - stream_z(x)))) * (x < POND[0])
+    crest = 6.0 + 1.5 * math.sin(x / 7.0)
+    h += crest * math.exp(-((z - ridge_z(x)) / 3.2) ** 2) * notch * (1 - smoothstep(60, 72, abs(x)))
+    # The dry stream bed, from the western woods towards the pond, running out before its shore
+    # (so the pond's water stays inside its banks).
+    depth = STREAM_DEPTH * smoothstep(-48.0, -36.0, x) * (1.0 - smoothstep(5.0, 13.0, x))
+    h -= depth * (1.0 - smoothstep(1.8, 4.6, abs(z - stream_z(x))))
     r = math.hypot(x - POND[0], z - POND[1])
     h -= 3.4 * (1.0 - smoothstep(POND_RADIUS * 0.45, POND_RADIUS * 1.1, r))
     return h
@@ -316,9 +323,9 @@ def terrain():
         strokes += [{"points": [local(p) for p in line], "width": 2.2, "layer": "Path",
                      "softness": 0.5} for line in SIDE_PATHS]
         # The stream bed's pebbles and sand.
-        bed = [[x, stream_z(x)] for x in range(-44, int(POND[0]) - 6, 4)]
-        strokes.append({"points": [local(p) for p in bed], "width": 4.0, "layer": "Sand",
-                        "softness": 0.7})
+        bed = [[x, stream_z(x)] for x in range(-42, 14, 4)]
+        strokes.append({"points": [local(p) for p in bed], "width": 3.0, "layer": "Sand",
+                        "softness": 0.8})
         discs = [
             {"center": local(POINTS["start"]), "radius": 6.0, "layer": "Path", "softness": 0.6},
             {"center": local(POINTS["lever yard"]), "radius": 7.0, "layer": "DryGrass",
@@ -337,15 +344,15 @@ def terrain():
 
 
 def water_level():
-    """The pond's still level: a metre below its banks."""
-    return round(ground(POND[0] + POND_RADIUS * 1.3, POND[1]) - 1.0, 2)
+    """The pond's still level: half a metre below the valley floor."""
+    return round(FLOOR - 0.5, 2)
 
 
 def pond():
     """The pond east of the beam (and the water that reaches up the stream bed), with the trigger
     volume the hero's swimming answers to."""
     y = water_level()
-    size = POND_RADIUS * 2.6
+    size = round(POND_RADIUS * 2.3, 2)
     if HAVE_WATER_SURFACE:
         comps = [{"type": "WaterSurface", "fields": {
             "size": [size, size], "resolution": 48,
@@ -442,9 +449,9 @@ def clear_of_plan(x, z, margin):
         return False
     if math.hypot(x - POND[0], z - POND[1]) < POND_RADIUS * 1.15 + margin * 0.5:
         return False
-    if -46 < x < POND[0] and abs(z - stream_z(x)) < 4.5 + margin * 0.3:
+    if -46 < x < 14 and abs(z - stream_z(x)) < 4.5 + margin * 0.3:
         return False
-    if abs(z - RIDGE_Z) < 3.0 and abs(x) < 12:
+    if abs(z - ridge_z(x)) < 3.0 and abs(x) < 12:
         return False
     return all(math.hypot(x - cx, z - cz) > r for cx, cz, r in KEEP_CLEAR)
 
