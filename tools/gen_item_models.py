@@ -102,8 +102,9 @@ def _object(o, pad, out):
     out.append(f"{pad}}}")
 
 
-def render(header, obj):
-    note = header + " Written by tools/gen_item_models.py: edit the tool, not this file."
+def render(header, obj, tool="tools/gen_item_models.py"):
+    """The text of a one-object prefab file: `header` as a comment, then the object."""
+    note = header + f" Written by {tool}: edit the tool, not this file."
     lines = ["// " + line for line in textwrap.wrap(note, 96)]
     lines += ["{", "  \"objects\": ["]
     _object(obj, "    ", lines)

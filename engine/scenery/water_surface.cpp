@@ -198,6 +198,9 @@ void WaterSurface::UpdateGrid(double t) {
     }
     const float top = MaxAmplitude();
     const float crestFrom = math::Clamp01(crestStart);
+    // Ripples on a pond do not break: the crests whiten in full once the waves reach
+    // kFullCrestAmplitude.
+    const float crestShare = math::Clamp01(top / kFullCrestAmplitude);
     std::vector<Vec3> pos = mesh_->vertices();
     std::vector<Vec3> nrm(pos.size());
     std::vector<Color> col(pos.size());
@@ -211,7 +214,7 @@ void WaterSurface::UpdateGrid(double t) {
         Color c = math::Lerp(deepColor, shallowColor, up);
         if (up > crestFrom && crestFrom < 1) {
             const float k = (up - crestFrom) / (1 - crestFrom);
-            c = math::Lerp(c, crestColor, k * k);
+            c = math::Lerp(c, crestColor, k * k * crestShare);
         }
         col[i] = c;
     }
@@ -234,7 +237,7 @@ void WaterSurface::Submit(FrameScene& scene) {
     mat.color.a = a;
     mat.blend = a < 1 ? BlendMode::Transparent : BlendMode::Opaque;
     mat.doubleSided = true;
-    mat.specular = 0.6f;
+    mat.specular = 0.4f;
     MeshDraw item;
     item.mesh = mesh_.get();
     item.material = &mat;

@@ -32,6 +32,8 @@ class RecordInfo;
 
 /// Most vertices one water grid holds (its resolution is cut down to stay below).
 inline constexpr int kMaxWaterVertices = 129 * 129;
+/// Summed wave amplitude, metres, from which crests show the crest colour in full.
+inline constexpr float kFullCrestAmplitude = 0.5f;
 
 /// One directional wave train.
 struct WaterWave {
@@ -58,15 +60,19 @@ public:
     std::vector<WaterWave> waves{
         {0.35f, 18, 3.0f, 0, 0}, {0.2f, 9, 2.2f, 55, 40}, {0.08f, 4, 1.4f, -30, 110}};
     /// Colour in the troughs, higher up the waves and on the crests (sRGB).
-    Color deepColor{0.06f, 0.24f, 0.36f, 1};
-    Color shallowColor{0.16f, 0.48f, 0.56f, 1};
+    Color deepColor{0.03f, 0.2f, 0.36f, 1};
+    Color shallowColor{0.08f, 0.4f, 0.55f, 1};
     Color crestColor{0.80f, 0.90f, 0.92f, 1};
-    /// Share, 0..1, of the summed amplitude above which the crest colour shows.
-    float crestStart = 0.45f;
+    /// Share, 0..1, of the summed amplitude above which the crest colour shows (in full on waves
+    /// of kFullCrestAmplitude and more, faintly on ripples).
+    float crestStart = 0.6f;
     /// Opacity 0..1 of the surface (1: opaque).
-    float opacity = 0.82f;
+    float opacity = 0.88f;
 
-    WaterSurface() { castShadows = false; }
+    WaterSurface() {
+        castShadows = false;
+        receiveShadows = false;
+    }
     /// A copy (World::Spawn) takes the settings and builds its own grid.
     WaterSurface(const WaterSurface& other);
     static void Reflect(TypeInfo<WaterSurface>& t);
