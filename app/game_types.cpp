@@ -3,6 +3,7 @@
 #include "game/ai/ai_types.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/flow_types.h"
+#include "game/hero_integrated/hero_integrated_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
 #include "game/world/world_types.h"
@@ -12,6 +13,7 @@ namespace ridge::app {
 void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterHeroModularTypes();
+    RegisterHeroIntegratedTypes();
     RegisterAiTypes();
     RegisterWorldTypes();
     RegisterHudTypes();

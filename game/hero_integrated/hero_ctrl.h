@@ -1,0 +1,302 @@
+#pragma once
+/// `HeroCtrl`: the integrated hero, one component that reads the player's input, keeps a
+/// base-state machine and steers an animation controller through named parameters; the
+/// animation's root motion moves the hero's rigid body and the look pad turns it.
+///
+/// Every frame (OnUpdate), in order: the input frame (keys over the touch stick, direction
+/// buttons, jump, attack and kick, action keys, the held climb button repeating every 0.4 s);
+/// with an animation controller, the grounded ray, the damped axis parameters, the "Grounded"
+/// parameter and the state dispatch (`Base` runs `_Base`); then, unless ragdolls are off, the
+/// running ray length with the downhill press and the fall tracking that decides whether a
+/// landing becomes a ragdoll. Every physics step the look pad turns the hero. The root-motion
+/// step moves the body by the animation. Trigger volumes named "Switch" and "Text" offer the
+/// use button, volumes tagged "Push" a pushable object.
+///
+/// The file is split by concern: hero_ctrl.cpp (fields, start, small operations),
+/// hero_ctrl_frame.cpp (the frame, fall tracking, physics step), hero_ctrl_ground.cpp (root
+/// motion, the Base step, pushing, anti-slide friction, double taps), hero_ctrl_triggers.cpp.
+///
+/// Climbing, combat and weapon draws, ranged weapons, the cannon, swimming, flying, the ragdoll,
+/// damage and the level end plug into the steps marked for them; until they exist those
+/// branches do nothing and the hero stays in `Base`.
+
+#include "engine/anim/anim_controller.h"
+#include "engine/core/callback.h"
+#include "engine/core/component.h"
+#include "engine/core/entity.h"
+#include "engine/core/transform.h"
+#include "engine/core/errors.h"
+#include "engine/core/layer_mask.h"
+#include "engine/core/ref.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/reflect/enum_names.h"
+#include "engine/reflect/field_codec.h"
+#include "engine/reflect/type_registry.h"
+#include "game/hero_integrated/duration_timer.h"
+#include "game/hero_integrated/level_link.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ridge {
+
+class AudioSource;
+class CapsuleCollider;
+class Create_Weapon;
+class Entity;
+class Image;
+class Rigidbody;
+class Text;
+class Transform;
+
+class HeroCtrl final : public Behaviour {
+public:
+    /// The hero's main state machine.
+    enum class BaseState : std::int32_t { Base = 0, Climb = 1, Swim = 2, Fly = 3, Combat = 4, PhysX = 5 };
+    /// The weapon in use.
+    enum class WeaponState : std::int32_t {
+        None = 0,
+        Sword = 1,
+        Bow = 2,
+        Rifle = 3,
+        Pistol = 4,
+        Unarmed = 5,
+        Throw = 6,
+    };
+    /// Sub-state of climbing.
+    enum class ClimbState : std::int32_t {
+        Climb = 0,
+        Top = 1,
+        Corner = 2,
+        Wall = 3,
+        Area = 4,
+        Edge = 5,
+        None = 6,
+    };
+
+    /// Hand and holster models of each weapon (filled in the scene).
+    struct Weapons {
+        Ref<Entity> sword_Hand, sword_Holster;
+        Ref<Entity> bow_Hand, bow_Holster, bow_Quiver;
+        Ref<Entity> rifle_Hand, rifle_Holster;
+        Ref<Entity> pistol_Hand, pistol_Holster;
+        static void Reflect(RecordInfo<Weapons>& r);
+    };
+    /// The animation-controller assets (names under content/anim/controllers) of the base,
+    /// climbing, swimming and flying states.
+    struct AnimControllers {
+        std::string baseC = "baseC";
+        std::string climb = "climb";
+        std::string swim = "swim";
+        std::string fly = "fly";
+        static void Reflect(RecordInfo<AnimControllers>& r);
+    };
+
+    /// Balance beams lie on this physics layer.
+    static constexpr int kBalanceLayer = 23;
+    /// Layers of the hero (and of a held pushable object) and of a free pushable object.
+    static constexpr int kHeroLayer = 9;
+    static constexpr int kHeldLayer = 8;
+    static constexpr int kPushableLayer = 13;
+
+    // ---- tunables
+    /// Layers the grounded ray hits.
+    LayerMask groundLayers = LayerMask::Everything();
+    /// The look pad may turn the hero.
+    bool canRotate = true;
+    /// Playback speed of the animation controller.
+    float animSpeed = 1.2f;
+    /// Multiplier of the animation's root displacement.
+    float moveSpeed = 1.5f;
+    /// Jumping allowed in Base.
+    bool canJump = true;
+    /// Upward take-off speed of a jump, m/s.
+    float jumpHeight = 4;
+    /// Length of the grounded ray, metres; rewritten every frame (1.65, or 2 while running).
+    float groundedDistance = 1.5f;
+    /// Damping time of the axis parameters, seconds.
+    float setFloatDampTime = 0.15f;
+    /// Evades allowed; cleared by every Base step.
+    bool canEvade = true;
+    /// Window for the second key tap, seconds.
+    float doubleTapSpeed = 0.2f;
+    /// Lock after a keyboard evade, seconds.
+    float coolDownSec_Evade = 1;
+    /// The double-tap routine and its four direction watchers are running.
+    bool isDoubleTap = false, is2Fwd = false, is2Back = false, is2Left = false, is2Right = false;
+    /// Turn rate factor of the look pad.
+    float mouseRotSpeed = 0.7f;
+    /// Falls may end in a ragdoll.
+    bool canRagdoll = true;
+    /// Shortens the running grounded ray to 1.65 m (a scene value).
+    bool ZVodyBool = false;
+    /// Suppresses the "Grounded" parameter.
+    bool WallLowSwim = false;
+
+    // ---- state
+    BaseState baseState = BaseState::Base;
+    /// Unarmed from start until a weapon is drawn.
+    WeaponState weaponState = WeaponState::None;
+    Weapons weapons;
+    AnimControllers animCtrl;
+    /// The grounded ray hit this frame; read through Grounded().
+    bool grounded = false;
+    /// That ray's hit.
+    RaycastHit groundHit;
+    /// Drives the weight of animation layer 2 (the upper-body layer of pushing).
+    App::DurationTimer layerBlendTimer{false};
+    /// Direction of the layer-2 blend: true fades in, false fades out.
+    bool running = false;
+    /// The hero stands on a balance beam (or left one less than a second ago).
+    bool balancing = false;
+    /// Movement input, right and forward, -1..1.
+    float h = 0, v = 0;
+    /// Turn input while swimming.
+    float mX = 0;
+    /// A vertical input the anti-slide friction consults; nothing sets it.
+    float y = 0;
+    // Input flags of this frame (see the input frame).
+    bool doJumpDown = false, doAtk1Down = false, doAtk1 = false, doAtk2Down = false,
+         doAtk2 = false;
+    bool doFwd = false, doBack = false, doLeft = false, doRight = false;
+    bool doCombat = false, doCombatBow = false, doCombatPistol = false;
+    bool doFly = false, doClimb = false, doWalk = false, doSprint = false, doSneak = false,
+         doLShift = false;
+    bool doDance1 = false, doDance2 = false, doDance3 = false, doPushButton = false,
+         doThrow = false;
+    /// Layer 0's state, sampled once a frame by the Base step.
+    StateInfo st;
+    /// A pushable object is in reach, which one, and whether the hero holds it.
+    bool Push = false;
+    Ref<Entity> PushObject;
+    bool PushObjectBool = false;
+    /// Anti-slide delay counter, seconds.
+    float time = 1;
+    /// Balance-beam leave delay, seconds.
+    float time2 = 1;
+    /// Climb-button repeat counter, seconds.
+    float halfSec = 0;
+    /// Time since the landing permission was last settled, seconds.
+    float groundTime = 0;
+    /// Normalised fall-animation time after which a landing becomes a ragdoll (0.45 once a
+    /// fall is tracked).
+    float startRagTime = 0.4f;
+    /// Fall tracking has begun / the landing will be a ragdoll.
+    bool StartVelocityBool = false, StartRagdollbool = false;
+    /// Fall speed at the start of tracking (m/s), the recorded fall-animation time, and the fall
+    /// speed gained since the start (m/s).
+    float LastVelocity = 0, nTime = 0, nTime2 = 0;
+    /// Ammunition counts (from the settings store) and the arrows of both kinds together.
+    int pocetShurikenu = 0, pocetSipu = 0, pocetSipuRed = 0, pocetNaboju = 0, celkemSipy = 0;
+    /// Melee damage from the saved "dmg" and "diff".
+    float ShortDamage = 0;
+
+    // ---- references (fetched at start)
+    Ref<AnimController> a;
+    Ref<Transform> hero;
+    Ref<Rigidbody> rb;
+    Ref<CapsuleCollider> col;
+    Ref<AudioSource> audio;
+    Ref<Create_Weapon> createWeapon;
+    /// The HUD object tagged "gui" and its level controller.
+    Ref<Entity> Canvas;
+    LevelLink guisSkriptt;
+    /// The aiming cross (off at start).
+    Ref<Image> CrosHair;
+    /// The main camera and the object tagged "MainCamera".
+    Ref<Entity> Kamera;
+    Ref<Entity> cam;
+    /// Aim target and camera-side spawn point of shots.
+    Ref<Transform> target;
+    Ref<Transform> VznikSipCamera;
+    /// HUD texts: health, shurikens, arrows, bullets, and the no-arrows notice.
+    Ref<Entity> zivotyy;
+    Ref<Entity> textShuriken;
+    Ref<Entity> nejsouSipyTEXT;
+    Ref<Text> Sipytext;
+    Ref<Text> NabojeText;
+    /// User-interface objects of the level (scene-sized; slots 0-4, 6-9 filled at start).
+    List<Ref<Entity>> objekty2 = List<Ref<Entity>>(10);
+    /// Every transform of the hero, itself included, and the one tagged "RootBone".
+    std::vector<Ref<Transform>> bones;
+    Ref<Transform> rootB;
+
+    /// What the hero did, in a word or two ("jump", "landed", "push attach Crate", "use Switch",
+    /// "dance 2", ...), raised as it happens; the state log subscribes.
+    Callback<std::string> happened;
+
+    // ---- operations
+    /// The grounded ray hit this frame.
+    bool Grounded() const { return grounded; }
+    /// Weight of animation layer 2 (0 without such a layer).
+    float TorsoGunLayerWeight() const;
+    void SetTorsoGunLayerWeight(float weight);
+    /// Does nothing while pushing; else turns the look pad's swipe-in to `value` and hides
+    /// "Kick" (`utok`) or "Attack" while `value` is set, showing it again when not.
+    void TouchPadSwipe(bool value, bool utok);
+    /// Shows (`volba`) or hides three touch controls by name (empty names are skipped).
+    void ButtonVisible(std::string_view name1, std::string_view name2, std::string_view name3,
+                       bool volba);
+    /// Anti-slide friction: a hero that stops sinking on a slope grips after up to 1 s
+    /// (capsule friction 3); any steering drops the friction to 0 at once.
+    void ProtiSkluz();
+    /// Reloads the ammunition counts from the settings store and rewrites their labels.
+    void updateSipyAshurikeny();
+    /// Recomputes ShortDamage from the saved "diff" and "dmg": difficulty 1 the damage, 0 twice
+    /// it, any other half of it (whole numbers).
+    void UpdateShortDamage();
+    /// The push toggle: picks up the pushable object in reach, or lets it go.
+    void PushToggle();
+    /// Keyboard double-tap evade: watches the first newly tapped direction key for a second tap
+    /// (between 0.1 s and 0.1 + `tapSpeed` s later) that requests its evade, then locks for
+    /// `coolDown` s. Started by the combat step.
+    void DoubleTap(float tapSpeed, float coolDown);
+    /// One step of the fall tracking for a frame falling at `fallSpeed` m/s (> 1) in a fall
+    /// state at normalised time `normalizedTime`; `inTransition`: layer 0 is blending.
+    void TrackFall(float fallSpeed, float normalizedTime, bool inTransition);
+
+    static float ShortDamageFor(int difficulty, int damage);
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnFixedStep() override;
+    void OnRootMotion(const RootMotion& motion) override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    static void Reflect(TypeInfo<HeroCtrl>& t);
+
+private:
+    void InputFrame(float dt);
+    void DirectionButtons();
+    void GroundedRay();
+    void _Base(float dt);
+    void ActionRequests();
+    void GroundedSteps(float dt);
+    void ClearFinishedRequests();
+    void RunningRayAndGrip();
+    bool FallFrame();
+    void LandFrame();
+    void WireBones();
+    void FillUiSlots();
+    Task DoubleTapRoutine(float tapSpeed, float coolDown);
+    /// The four direction watchers of the double tap.
+    Task DoubleForward(float dTapSpeed, float coolDown);
+    Task DoubleBack(float dTapSpeed, float coolDown);
+    Task DoubleLeft(float dTapSpeed, float coolDown);
+    Task DoubleRight(float dTapSpeed, float coolDown);
+    Task DoubleWatch(bool HeroCtrl::*tapped, bool HeroCtrl::*watching, std::string_view evade,
+                     float dTapSpeed, float coolDown);
+
+    bool wasGrounded_ = true;
+    float airborne_ = 0;
+};
+
+}  // namespace ridge
+
+RIDGE_ENUM_NAMES(ridge::HeroCtrl::BaseState, "Base", "Climb", "Swim", "Fly", "Combat", "PhysX");
+RIDGE_ENUM_NAMES(ridge::HeroCtrl::WeaponState, "None", "Sword", "Bow", "Rifle", "Pistol", "Unarmed",
+                 "Throw");
+RIDGE_ENUM_NAMES(ridge::HeroCtrl::ClimbState, "Climb", "Top", "Corner", "Wall", "Area", "Edge",
+                 "None");

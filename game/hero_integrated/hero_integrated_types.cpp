@@ -1,0 +1,14 @@
+#include "game/hero_integrated/hero_integrated_types.h"
+
+#include "engine/reflect/type_registry.h"
+#include "game/hero_integrated/hero_ctrl.h"
+#include "game/hero_integrated/hero_ctrl_log.h"
+
+namespace ridge {
+
+void RegisterHeroIntegratedTypes() {
+    TypeRegistry::Register<HeroCtrl>("HeroCtrl");
+    TypeRegistry::Register<HeroCtrlLog>("HeroCtrlLog");
+}
+
+}  // namespace ridge

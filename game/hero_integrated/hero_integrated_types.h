@@ -1,0 +1,10 @@
+#pragma once
+/// Registration of the integrated hero's component types with the type registry.
+
+namespace ridge {
+
+/// Registers HeroCtrl and HeroCtrlLog under their class names (idempotent). The application
+/// and the test harness call it once at start-up.
+void RegisterHeroIntegratedTypes();
+
+}  // namespace ridge
