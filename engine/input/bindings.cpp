@@ -203,6 +203,18 @@ InputBindings InputBindings::Defaults() {
     b.touchControls.push_back({"Right2", {Key::Keypad6}, {}, {}});
     b.touchControls.push_back({"Sword", {Key::Digit1}, {}, {}});
     b.touchControls.push_back({"Bow", {Key::Digit2}, {}, {}});
+    // The integrated hero's controls.
+    b.touchControls.push_back({"Jump", {Key::Space}, {}, {GamepadButton::South}});
+    b.touchControls.push_back({"Kick", {Key::F}, {MouseButton::Right}, {GamepadButton::North}});
+    b.touchControls.push_back({"Climb", {Key::Q}, {}, {GamepadButton::RightShoulder}});
+    b.touchControls.push_back({"PushButton", {Key::E}, {}, {GamepadButton::LeftShoulder}});
+    b.touchControls.push_back({"Weapon", {Key::Digit1}, {}, {}});
+    b.touchControls.push_back({"WeaponLuk", {Key::Digit2}, {}, {}});
+    b.touchControls.push_back({"WeaponGun", {Key::Digit3}, {}, {}});
+    b.touchControls.push_back({"weaponShuriken", {Key::Digit4}, {}, {}});
+    b.touchControls.push_back({"canonButton", {Key::G}, {}, {}});
+    b.touchControls.push_back({"canonButtonLeave", {Key::X}, {}, {}});
+    b.touchControls.push_back({"CanonAtack", {Key::R}, {}, {}});
     return b;
 }
 

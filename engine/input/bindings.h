@@ -89,7 +89,10 @@ public:
     /// "Submit", "Cancel"; the touch controls "Attack" (Left Ctrl, the left mouse button,
     /// gamepad West), the main pad "Up", "Down", "Left", "Right" (arrow keys, gamepad d-pad) and
     /// the second pad "Up2", "Down2", "Left2", "Right2" (keypad 8, 2, 4, 6), and the weapon
-    /// buttons "Sword" (1) and "Bow" (2).
+    /// buttons "Sword" (1) and "Bow" (2); the integrated hero's "Jump" (Space, South), "Kick"
+    /// (F, the right mouse button, North), "Climb" (Q, right shoulder), "PushButton" (E, left
+    /// shoulder), "Weapon", "WeaponLuk", "WeaponGun", "weaponShuriken" (1 to 4) and the cannon's
+    /// "canonButton" (G), "canonButtonLeave" (X) and "CanonAtack" (R).
     static InputBindings Defaults();
 
     /// Parses JSON text; `source` names the file in messages. On error returns false and sets

@@ -44,6 +44,11 @@ constexpr KnownSlot kKnown[] = {
     {SlotKind::TouchControl, "Attack", "Attack"},
     {SlotKind::TouchControl, "Sword", "Draw sword"},
     {SlotKind::TouchControl, "Bow", "Draw bow"},
+    // The integrated hero's controls that mean the same as the modular hero's share their rows,
+    // so one rebinding moves both; its others keep their shipped keys for now.
+    {SlotKind::TouchControl, "Jump", "Jump"},
+    {SlotKind::TouchControl, "Weapon", "Draw sword"},
+    {SlotKind::TouchControl, "WeaponLuk", "Draw bow"},
     // Menu keys stay fixed; the rest are read by nothing in the game.
     {SlotKind::Button, "Submit", ""},
     {SlotKind::Button, "Cancel", ""},
@@ -53,6 +58,14 @@ constexpr KnownSlot kKnown[] = {
     {SlotKind::TouchControl, "Down2", ""},
     {SlotKind::TouchControl, "Left2", ""},
     {SlotKind::TouchControl, "Right2", ""},
+    {SlotKind::TouchControl, "Kick", ""},
+    {SlotKind::TouchControl, "Climb", ""},
+    {SlotKind::TouchControl, "PushButton", ""},
+    {SlotKind::TouchControl, "WeaponGun", ""},
+    {SlotKind::TouchControl, "weaponShuriken", ""},
+    {SlotKind::TouchControl, "canonButton", ""},
+    {SlotKind::TouchControl, "canonButtonLeave", ""},
+    {SlotKind::TouchControl, "CanonAtack", ""},
 };
 
 const KnownSlot* Known(const BindingSlot& s) {

@@ -4,6 +4,7 @@
 #include "engine/scene/validate.h"
 #include "game/flow/controls_page.h"
 #include "game/flow/dev_tools.h"
+#include "game/flow/guiskript.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/hud_status.h"
 #include "game/flow/hud_utilities.h"
@@ -21,6 +22,7 @@ namespace ridge {
 void RegisterFlowTypes() {
     static bool registered = false;
     TypeRegistry::Register<guiskriptZaloha>("guiskriptZaloha");
+    TypeRegistry::Register<guiskript>("guiskript");
     TypeRegistry::Register<TouchButtonEvents>("TouchButtonEvents");
     TypeRegistry::Register<HudStatus>("HudStatus");
     TypeRegistry::Register<mainMenu>("mainMenu");

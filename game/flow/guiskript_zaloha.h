@@ -18,6 +18,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
+#include "game/flow/level_hud.h"
 
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ class Text;
 class Toggle;
 class World;
 
-class guiskriptZaloha final : public Behaviour {
+class guiskriptZaloha final : public LevelHud {
 public:
     /// Touch-controls buttons that feed the main pad.
     static constexpr std::string_view kUp = "Up";
@@ -125,76 +126,15 @@ public:
     static void Reflect(TypeInfo<guiskriptZaloha>& t);
 
     // ---- level side: timer, pause, in-level options, death, XP bar, use button, loading ----
-    // (guiskript_zaloha_level.cpp)
+    // (the shared part is LevelHud; guiskript_zaloha_level.cpp has the rest)
 
     /// Entries of the scene table `nazev`: 0 and 14 "mainMenu", 1..13 the campaign scenes.
     static constexpr int kSceneTableSize = 15;
-    /// Scene loaded when the table has no entry for the level asked for.
-    static constexpr std::string_view kMainMenu = "mainMenu";
-    /// Scene in which the control hints never show.
-    static constexpr std::string_view kCombatTutorial = "0_Combat tutorial";
-    /// Real seconds the loaded next scene waits behind the loading bar before it activates.
-    static constexpr double kActivationHold = 3.0;
-    /// Seconds the control-hint panel stays up at a level start.
-    static constexpr double kHintSeconds = 3.0;
 
     /// Scene names by level number: "mainMenu", "1_Home" ... "13_Docks", "mainMenu".
     List<std::string> nazev = MakeSceneTable();
 
-    // HUD references set in the scene.
-    /// On-screen buttons: 0, 1, 2, 4, 5 hidden during pause, 3 shown only during pause.
-    List<Ref<Entity>> tlacitka;
-    /// In-level prompt panels; 0..5 are hidden when the hero dies or the level ends.
-    List<Ref<Entity>> dalsiToasty;
-    /// Panels: 0 pause, 2 death, 4 control hints; 1 and up hidden when pausing.
-    List<Ref<Entity>> dalsiToasty2;
-    /// The two pages of the in-level options window.
-    List<Ref<Entity>> Options;
-    /// The attack button.
-    Ref<Entity> attack;
-    /// The level timer read-out ("m:ss").
-    Ref<Text> casLabel2;
-    /// Loading progress bar (0..1), shown while the next level loads.
-    Ref<Slider> loadingUI;
-    /// Camera sensitivity sliders and the view-distance slider (metres).
-    Ref<Slider> VerticalFreeLook;
-    Ref<Slider> HorizontalFreeLook;
-    Ref<Slider> sightOfview;
-    /// Bloom option.
-    Ref<Toggle> CheckboxBloom;
-    /// Experience within the current hero level (0..1); its object's ClipPlayer is the
-    /// level-up animation.
-    Ref<Slider> xpBar;
-    /// The use button for levers and signs (shown by HeroAnim).
-    Ref<Entity> TlacitkoNaSwitch;
-    /// The sign panel; its child Text shows the sign's text.
-    Ref<Entity> textVgui;
-
-    // State.
-    /// Game time (s) of the last timer tick.
-    float cas = 0;
-    /// Elapsed level time in whole seconds (read by HeroAnim at the level end).
-    float cass = 0;
-    /// The timer split: seconds 0..59 and whole minutes.
-    int sekundy = 0;
-    int minuty = 0;
-    /// Pause toggle state; the pause panel is up.
-    bool gamepaused = false;
-    bool pauza = false;
-    /// The attack button was shown when the game was paused.
-    bool aktivni = false;
-    /// Copy of the saved "levelUP" parity.
-    int levelUP = 0;
-    /// The bloom option's state as last applied (follows the toggle's value).
-    bool on = false;
-    /// The lever or sign the hero stands at (set by HeroAnim).
-    Ref<Entity> ObjPaky;
-    /// The aiming cross (object tagged "CrosHair"), the main camera's bloom, the object "Music".
-    Ref<Entity> CrosHair;
-    Ref<BloomEffect> Bloom;
-    Ref<Entity> Music;
-
-    // Operations bound to HUD buttons, sliders and toggles.
+    // Operations bound to HUD buttons.
     /// Draw / holster sword or bow, throw a star, kick, punch: forwarded to HeroAnim's
     /// registered methods of the same name (refused while drawing the bow or rolling).
     void vytahnoutMec();
@@ -202,43 +142,28 @@ public:
     void hoditShuriken();
     void kick();
     void punch();
-    /// The use button: pulls the lever `ObjPaky` or opens the sign panel with its text.
-    void TahnoutPakou();
-    /// Toggles pause.
-    void pauseGame();
-    /// Switches the options window between its two pages.
-    void OptionsMethod();
-    /// Saves a sensitivity slider: `volba` 1 the horizontal one, anything else the vertical.
-    void Citlivost(int volba);
-    /// Saves the view-distance slider to "dohled" and applies it to the main camera.
-    void dohledKamery();
-    /// Applies the bloom toggle's value to the effect and saves it to "Bloom".
-    void BloomOnOff();
-    /// Loads "mainMenu"; reloads this scene; loads the next level behind the loading bar
-    /// (once per scene); starts loading "1_Hradek" in the background.
-    void toMainMenu();
-    void Restart();
+    /// Loads the next level behind the loading bar (once per scene).
     void NextLevel();
-    void kampan();
-    /// Hides the control-hint panel and counts one more display in "napoveda".
-    void napovedaOFF();
 
-    // Called by the hero.
-    /// Death: the aiming cross off, HeroAnim's dead state, time stopped, the death panel.
-    void dead();
     /// The XP-bar update: level-up signal, then the bar's fill for the current hero level.
     void UpdateXpBar();
-    /// The level-up signal: saves `n` to "levelUP", plays the bar's animation and the sound.
-    void LevelUp(int n);
 
     /// Scene name for a level number: nazev[level], or "mainMenu" outside 0..14.
     std::string SceneForLevel(int level) const;
     /// The next level's load under way (null before NextLevel).
-    const std::shared_ptr<SceneOperation>& nextLevelLoad() const { return nextLoad_; }
+    const std::shared_ptr<SceneOperation>& nextLevelLoad() const { return heldLoad(); }
 
     /// The scene table as built at construction.
     static List<std::string> MakeSceneTable();
     static void ReflectLevel(TypeInfo<guiskriptZaloha>& t);
+
+protected:
+    /// Pausing releases the pad and sets the hero's pause flag; resuming clears it.
+    void OnPauseToggled(bool paused) override;
+    /// The hero plays its lever-pull action.
+    void OnLeverPulled() override;
+    /// The hero's pause flag (its upkeep must not restore the time scale) and dead state.
+    void OnDeath() override;
 
 private:
     /// Level start: references, music and sound, options, hints, bloom, XP bar.
@@ -246,11 +171,7 @@ private:
     /// The level controller's frame work between the pad's two steps: Escape, the star
     /// button, the timer, the next level's loading bar.
     void LevelFrame();
-    void Timer();
-    void LoadingStep();
-    std::shared_ptr<SceneOperation> nextLoad_;
     bool nextLevelAsked_ = false;
-    double loadStartReal_ = 0;
 
 private:
     /// Step 1: the touch-controls direction buttons feed the main pad.

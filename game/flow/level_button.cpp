@@ -122,9 +122,9 @@ void setStars::zmena() {
     // 4. Stars.
     if (inRange) aktivace(std::string(keys::StarsOfLevel(level).name));
 
-    // 5. Frontier mark, for every button (also out of range).
+    // 5. Frontier mark, for every button (also out of range). Its pulse runs on real time, so
+    // it beats inside a paused in-level map without starting the clock.
     if (entity().name == std::to_string(saved::Get(keys::maxlevel))) {
-        Time::SetTimeScale(1);
         frontier_ = true;
         SetShown(frontierMark, true);
     }

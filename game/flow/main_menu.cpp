@@ -312,12 +312,7 @@ void mainMenu::next() { StepPage(+1); }
 void mainMenu::prev() { StepPage(-1); }
 
 void mainMenu::StepPage(int delta) {
-    const int pages = mapy.Count();
-    if (pages == 0) return;
-    SetShown(mapy[((indexOkna % pages) + pages) % pages], false);
-    indexOkna = (((indexOkna + delta) % pages) + pages) % pages;
-    SetShown(mapy[indexOkna], true);
-    if (Entity* page = mapy[indexOkna].Get()) LogPage(*page);
+    if (Entity* page = flow::StepPage(mapy, indexOkna, delta)) LogPage(*page);
 }
 
 void mainMenu::LogPage(Entity& page) const {

@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/selectable.h"
+#include "game/flow/guiskript.h"
 #include "game/flow/guiskript_zaloha.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/startup.h"
@@ -38,6 +39,13 @@ void CollectFlowSceneNames(World& world, std::vector<SceneNameUse>& out) {
                         {gui->nazev[i], fmt::format("{} guiskriptZaloha.nazev[{}]", PathOf(e), i)});
             out.push_back({std::string(guiskriptZaloha::kMainMenu),
                            PathOf(e) + " guiskriptZaloha.toMainMenu"});
+        }
+        if (const guiskript* gui = e.Get<guiskript>()) {
+            for (int i = 0; i < gui->nazev.Count(); ++i)
+                if (!gui->nazev[i].empty())
+                    out.push_back(
+                        {gui->nazev[i], fmt::format("{} guiskript.nazev[{}]", PathOf(e), i)});
+            out.push_back({std::string(guiskript::kShopScene), PathOf(e) + " guiskript.openShop"});
         }
         if (e.Get<mainMenu>()) {
             out.push_back({std::string(mainMenu::kShopScene), PathOf(e) + " mainMenu.shop"});

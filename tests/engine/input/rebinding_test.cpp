@@ -36,12 +36,12 @@ const ButtonBinding& Entry(const std::vector<ButtonBinding>& list, std::string_v
 
 TEST(Rebinding, SlotsAreListedOncePerAxisDirectionButtonAndTouchControl) {
     const auto slots = BindingSlots(InputBindings::Defaults());
-    // Two key axes (negative, positive each), six buttons, eleven touch controls.
-    ASSERT_EQ(slots.size(), 2u * 2u + 6u + 11u);
+    // Two key axes (negative, positive each), six buttons, 22 touch controls.
+    ASSERT_EQ(slots.size(), 2u * 2u + 6u + 22u);
     EXPECT_EQ(slots[0], (BindingSlot{SlotKind::AxisNegative, "Horizontal"}));
     EXPECT_EQ(slots[3], (BindingSlot{SlotKind::AxisPositive, "Vertical"}));
     EXPECT_EQ(slots[4], (BindingSlot{SlotKind::Button, "Jump"}));
-    EXPECT_EQ(slots.back(), (BindingSlot{SlotKind::TouchControl, "Bow"}));
+    EXPECT_EQ(slots.back(), (BindingSlot{SlotKind::TouchControl, "CanonAtack"}));
     EXPECT_FALSE(HasSlot(InputBindings::Defaults(), {SlotKind::AxisPositive, "Mouse X"}));
     // What a row shows: its slots' controls, each once.
     const InputBindings d = InputBindings::Defaults();

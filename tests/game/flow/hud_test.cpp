@@ -77,7 +77,7 @@ TEST_F(Hud, ButtonsKeepTheirShapeAndStayApartOnEveryScreen) {
         // The touch buttons are hit where they are drawn.
         TouchControlsSystem& touch = *h.sim().world().System<TouchControlsSystem>();
         const Rect jump = h.sim().Get<RectTransform>("HUD/Jump").ScreenBounds();
-        const ScreenRect hit = touch.Find("Jump")->PixelRect(s.pixels);
+        const ScreenRect hit = touch.Find("JumpButton")->PixelRect(s.pixels);
         EXPECT_NEAR(hit.x, jump.x, 0.5f) << s.name;
         EXPECT_NEAR(hit.y, s.pixels.y - jump.y - jump.height, 0.5f) << s.name;
         EXPECT_NEAR(hit.width, jump.width, 0.5f) << s.name;

@@ -134,7 +134,7 @@ TEST(Pad, JumpButtonHoldsSkokAndTheMotorJumpsWhileItsCoolDownAllows) {
     h.StepSeconds(0.5);
     int jumps = 0;
     h.motor().doJumpDel += [&] { ++jumps; };
-    h.Touch("Jump", true);
+    h.Touch("JumpButton", true);
     h.Step();  // the button goes down in this frame's update, after its physics step
     EXPECT_TRUE(h.motor().skok);
     EXPECT_EQ(jumps, 0);
@@ -144,7 +144,7 @@ TEST(Pad, JumpButtonHoldsSkokAndTheMotorJumpsWhileItsCoolDownAllows) {
     EXPECT_EQ(jumps, 2);
     h.StepSeconds(1.0);
     EXPECT_TRUE(h.motor().skok);
-    h.Touch("Jump", false);
+    h.Touch("JumpButton", false);
     h.Step();
     EXPECT_FALSE(h.motor().skok);
     const int held = jumps;
