@@ -385,14 +385,17 @@ def bounds():
 
 # ---------------------------------------------------------------- nature
 
-# Props of the nature kit by kind (prefab names under content/prefabs/world/nature/).
-KINDS = {
-    "tree": [n for n in NATURE if "tree" in n.lower() or "pine" in n.lower()
-             or "oak" in n.lower() or "birch" in n.lower()],
-    "rock": [n for n in NATURE if "rock" in n.lower() and "shore" not in n.lower()],
-    "bush": [n for n in NATURE if "bush" in n.lower() or "fern" in n.lower()],
-    "log": [n for n in NATURE if "log" in n.lower() or "stump" in n.lower()],
+# Props of the nature kit by kind: prefab names under content/prefabs/world/nature/ that start
+# with one of the words.
+KIT_WORDS = {
+    "tree": ("Pine", "Broadleaf", "Birch"),
+    "rock": ("Boulder", "RockCluster"),
+    "bush": ("Bush", "Fern"),
+    "log": ("FallenLog", "Stump"),
+    "grass": ("GrassTuft",),
+    "reeds": ("Reeds",),
 }
+KINDS = {kind: [n for n in NATURE if n.startswith(words)] for kind, words in KIT_WORDS.items()}
 
 
 def stand_in(kind, rng):
@@ -417,6 +420,9 @@ def stand_in(kind, rng):
         s = rng.uniform(0.9, 1.6)
         return [], [obj("Leaves", mesh("Sphere", [s * 1.4, s, s * 1.2],
                                        LEAF[rng.randrange(len(LEAF))]), pos=[0, s * 0.35, 0])]
+    if kind in ("grass", "reeds"):
+        tall = 0.4 if kind == "grass" else 1.3
+        return [], [obj("Blades", mesh("Cone", [0.35, tall, 0.35], LEAF[1]), pos=[0, tall / 2, 0])]
     length = rng.uniform(2.5, 4.0)
     return [box_collider([0.5, 0.5, length], [0, 0.25, 0])], [
         obj("Trunk", mesh("Cylinder", [0.5, length, 0.5], BARK_DARK), pos=[0, 0.25, 0],
@@ -471,12 +477,20 @@ def scatter(kind, count, spacing, margin, rng, inner=70.0):
 
 
 def forest(rng):
-    """The woods: trees thick on the slopes, rocks, bushes along the path's edges, a few logs."""
-    objects = scatter("tree", 150, 5.0, 4.0, rng)
+    """The woods: trees thick on the slopes, rocks, bushes along the path's edges, a few logs,
+    tufts of grass in the open and reeds round the pond."""
+    objects = scatter("tree", 170, 4.6, 4.0, rng)
     objects += scatter("rock", 45, 6.0, 2.5, rng)
     objects += scatter("bush", 90, 3.0, 1.2, rng, inner=60.0)
-    objects += scatter("log", 10, 12.0, 3.0, rng, inner=55.0)
-    return [obj("Forest", None, objects)]
+    objects += scatter("log", 12, 12.0, 3.0, rng, inner=55.0)
+    objects += scatter("grass", 160, 1.5, 0.4, rng, inner=55.0)
+    reeds = []
+    for i in range(16):
+        angle = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 16
+        r = POND_RADIUS * rng.uniform(0.82, 0.98)
+        reeds.append(prop("reeds", i, POND[0] + r * math.cos(angle), POND[1] + r * math.sin(angle),
+                          rng, dy=-0.1))
+    return [obj("Forest", None, objects), obj("Pond reeds", None, reeds)]
 
 
 # ---------------------------------------------------------------- the path's pieces

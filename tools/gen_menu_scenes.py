@@ -303,9 +303,11 @@ def progress_bar(name, a0, a1, path):
 # ---------------------------------------------------------------- the level buttons
 
 
-def level_button(page_path, n, table):
+def level_button(page_path, n, table=None):
+    """The button of level `n` on a page; it loads the scene `table` (LEVEL_SCENES unless given)
+    holds for `n`, or nothing."""
     path = f"{page_path}/Grid/{n}"
-    scene = table.get(n)
+    scene = (LEVEL_SCENES if table is None else table).get(n)
     calls = [call("cisloLevelu", n)]
     if scene:
         calls.append(call("nazevLevelu", scene))

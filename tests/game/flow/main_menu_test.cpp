@@ -16,6 +16,7 @@
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
+#include "game/hero_integrated/hero_integrated_types.h"
 #include "tests/game/flow/fresh_install.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
@@ -33,6 +34,7 @@ namespace {
 /// Every game type (validate builds every content scene) and the whole engine.
 void UseGame(SimWorld& sim) {
     RegisterAiTypes();
+    RegisterHeroIntegratedTypes();
     hero_test::UseHeroModules(sim);
 }
 
