@@ -575,9 +575,10 @@ def balance_beam():
 def crate(name, pos):
     """A pushable crate: tagged "Push" on layer 13, a body, a solid box and a trigger box 0.8 m
     larger that tells the hero it is in reach."""
-    s = 1.1
+    s = 1.2
     return obj(name, [
-        {"type": "Rigidbody", "fields": {"mass": 25, "drag": 2}},
+        # Heavy: a hero running into it stops rather than shoving it aside.
+        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4}},
         box_collider([s, s, s], [0, s / 2, 0]),
         box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
     ], [
@@ -588,15 +589,15 @@ def crate(name, pos):
 
 
 def crate_cut():
-    """A pass between two rock outcrops on the mounds either side, two crates wedged in it."""
+    """A pass 2.8 m wide between two rock outcrops on the mounds either side, closed by two
+    crates side by side: push one of them out of the pass to get through."""
     x, z = POINTS["crate cut"]
     out = []
     for name, dx in [("Outcrop west", -3.9), ("Outcrop east", 3.9)]:
         base = ground(x + dx, z) - 0.5
-        out.append(solid(name, [x + dx, base + 2.2, z], [5.0, 4.4, 7.0], STONE,
-                         rot=[0, 4 if dx < 0 else -5, 0]))
-    out.append(crate("Crate", on_ground(x - 0.4, z - 0.9, -0.05)))
-    out.append(crate("Crate", on_ground(x + 0.5, z + 0.7, -0.05)))
+        out.append(solid(name, [x + dx, base + 2.2, z], [5.0, 4.4, 5.0], STONE))
+    out.append(crate("Crate", on_ground(x - 0.61, z - 1.2, 0.02)))
+    out.append(crate("Crate", on_ground(x + 0.61, z - 1.2, 0.02)))
     return out
 
 
