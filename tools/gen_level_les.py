@@ -11,20 +11,22 @@ do on foot:
     log hop          a fallen trunk across the path to jump over
     stone steps      two flat boulders to jump onto, a star on the higher one
     beam crossing    a balance beam (layer 23) over a dry stream bed, a star above its middle
-    crate cut        two crates block a pass between rock outcrops: push them out of the way
+    crate cut        two crates close a pass between rock outcrops: push one out of the pass
     lever gate       a ridge crosses the valley; its gate opens once both levers are pulled
     shop glade       the sword merchant's stall (shop trigger)
     map stone        the stone that opens the valley map (map marker volume)
     exit arch        the level's exit volume
 
-A pond fed by the stream bed lies east of the beam. Trees, rocks, bushes and logs are strewn
-by a seeded scatter that keeps clear of the path, the pond and the places above.
+A pond lies east of the beam, where the dry stream bed runs out. Trees, rocks, bushes, logs,
+grass and reeds are strewn by a seeded scatter that keeps clear of the path, the pond and the
+places above. The stars ("HVEZDA"), pickups (tagged "Takes"), the shop trigger, the map marker
+("MAPA ...") and the exit ("EndGame ...") carry the names the hero and the level controller
+react to; until their handling is built they are only there to be seen.
 
 The level is assembled from named pieces (functions below) placed at named points of PATH; the
 ground is a heightfield whose heights come from one function (`ground`), so every piece stands
-on the ground it is placed on. Pieces the game's other parts bring (the hero and its HUD, the
-nature props, the terrain and water drawing) are used when the tree has them; until then the
-scene gets plain stand-ins, so it always loads and validates.
+on the ground it is placed on. The scatter draws from the nature kit (content/prefabs/world/
+nature/, written by tools/gen_nature_props.py): rerun this tool when the kit changes.
 
 Usage:  gen_level_les.py [--check] [content-dir]
   content-dir  defaults to content/ next to this tool's folder
@@ -33,7 +35,6 @@ Usage:  gen_level_les.py [--check] [content-dir]
 
 import math
 import random
-import re
 import sys
 
 sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
@@ -44,27 +45,6 @@ import gen_menu_scenes as ui  # noqa: E402
 ROOT = content_files.ROOT
 SCENE = "1_les"
 
-# ---------------------------------------------------------------- what the tree offers
-
-
-def _registered(type_name):
-    """True when some engine or game source registers the component type `type_name`."""
-    pattern = re.compile(r'Register<\w+>\("' + re.escape(type_name) + r'"\)')
-    for folder in ("engine", "game"):
-        for source in sorted((ROOT / folder).rglob("*.cpp")):
-            if pattern.search(source.read_text(encoding="utf-8")):
-                return True
-    return False
-
-
-def _prefab(name):
-    return (ROOT / "content" / "prefabs" / f"{name}.json").exists()
-
-
-HAVE_TERRAIN_MESH = _registered("TerrainMesh")
-HAVE_WATER_SURFACE = _registered("WaterSurface")
-HAVE_HERO = _prefab("HeroIntegrated")
-HAVE_HUD = _prefab("HeroIntegratedHud")
 NATURE = sorted(p.stem for p in (ROOT / "content" / "prefabs" / "world" / "nature").glob("*.json"))
 
 # ---------------------------------------------------------------- the plan
@@ -113,7 +93,6 @@ BARK_DARK = [0.3, 0.2, 0.12]
 STONE = [0.55, 0.53, 0.5]
 WOOD = [0.62, 0.45, 0.26]
 PLANK = [0.55, 0.38, 0.2]
-LEAF = [[0.16, 0.4, 0.15], [0.22, 0.47, 0.17], [0.13, 0.34, 0.16], [0.27, 0.5, 0.2]]
 
 
 # ---------------------------------------------------------------- the ground
@@ -134,10 +113,10 @@ def _segment_distance(p, a, b):
     return math.hypot(p[0] - cx, p[1] - cz), (cx, cz)
 
 
-def path_distance(x, z, paths=None):
+def path_distance(x, z):
     """Distance from (x, z) to the nearest path, and the nearest point on it."""
     best, near = 1e9, (x, z)
-    for line in paths or [PATH] + SIDE_PATHS:
+    for line in [PATH] + SIDE_PATHS:
         for a, b in zip(line, line[1:]):
             d, c = _segment_distance((x, z), a, b)
             if d < best:
@@ -146,7 +125,7 @@ def path_distance(x, z, paths=None):
 
 
 def stream_z(x):
-    """The dry stream bed's centre line: it winds west to east into the pond."""
+    """The dry stream bed's centre line: it winds from the west towards the pond."""
     return 1.0 + 2.0 * math.sin((x - 4.0) / 9.0)
 
 
@@ -184,7 +163,8 @@ def ground(x, z):
     # The ridge across the valley, cut open at the gate.
     notch = smoothstep(GATE_HALF_GAP, GATE_HALF_GAP + 5.0, abs(x - POINTS["gate"][0]))
     crest = 6.0 + 1.5 * math.sin(x / 7.0)
-    h += crest * math.exp(-((z - ridge_z(x)) / 3.2) ** 2) * notch * (1 - smoothstep(60, 72, abs(x)))
+    fade = 1 - smoothstep(60, 72, abs(x))
+    h += crest * math.exp(-((z - ridge_z(x)) / 3.2) ** 2) * notch * fade
     # The dry stream bed, from the western woods towards the pond, running out before its shore
     # (so the pond's water stays inside its banks).
     depth = STREAM_DEPTH * smoothstep(-48.0, -36.0, x) * (1.0 - smoothstep(5.0, 13.0, x))
@@ -278,7 +258,8 @@ def prefab(name, pos=None, rot=None, scale=None, rename=None, overrides=None):
 def mesh(shape, size, color, **renderer):
     fields = {"color": [round(c, 3) for c in color]}
     fields.update(renderer)
-    return [{"type": "MeshFilter", "fields": {"shape": shape, "size": [round(s, 3) for s in size]}},
+    size = [round(s, 3) for s in size]
+    return [{"type": "MeshFilter", "fields": {"shape": shape, "size": size}},
             {"type": "MeshRenderer", "fields": fields}]
 
 
@@ -314,32 +295,31 @@ def sun():
 
 def terrain():
     """The valley floor: the heightfield the hero stands on, drawn with its paths painted on."""
+    strokes = [{"points": [local(p) for p in PATH], "width": PATH_WIDTH, "layer": "Path",
+                "softness": 0.45}]
+    strokes += [{"points": [local(p) for p in line], "width": 2.2, "layer": "Path",
+                 "softness": 0.5} for line in SIDE_PATHS]
+    # The stream bed's pebbles and sand.
+    bed = [[x, stream_z(x)] for x in range(-42, 14, 4)]
+    strokes.append({"points": [local(p) for p in bed], "width": 3.0, "layer": "Sand",
+                    "softness": 0.8})
+    discs = [
+        {"center": local(POINTS["start"]), "radius": 6.0, "layer": "Path", "softness": 0.6},
+        {"center": local(POINTS["lever yard"]), "radius": 7.0, "layer": "DryGrass",
+         "softness": 0.7},
+        {"center": local(POINTS["shop glade"]), "radius": 5.5, "layer": "Path",
+         "softness": 0.7},
+        {"center": local(POINTS["exit"]), "radius": 5.0, "layer": "Path", "softness": 0.6},
+        {"center": local(POND), "radius": POND_RADIUS * 1.05, "layer": "Sand",
+         "softness": 0.35},
+    ]
     comps = [{"type": "HeightfieldCollider", "fields": {
         "samplesX": SAMPLES, "samplesZ": SAMPLES, "spacing": [SPACING, SPACING],
         "heights": heights()}}]
-    if HAVE_TERRAIN_MESH:
-        strokes = [{"points": [local(p) for p in PATH], "width": PATH_WIDTH, "layer": "Path",
-                    "softness": 0.45}]
-        strokes += [{"points": [local(p) for p in line], "width": 2.2, "layer": "Path",
-                     "softness": 0.5} for line in SIDE_PATHS]
-        # The stream bed's pebbles and sand.
-        bed = [[x, stream_z(x)] for x in range(-42, 14, 4)]
-        strokes.append({"points": [local(p) for p in bed], "width": 3.0, "layer": "Sand",
-                        "softness": 0.8})
-        discs = [
-            {"center": local(POINTS["start"]), "radius": 6.0, "layer": "Path", "softness": 0.6},
-            {"center": local(POINTS["lever yard"]), "radius": 7.0, "layer": "DryGrass",
-             "softness": 0.7},
-            {"center": local(POINTS["shop glade"]), "radius": 5.5, "layer": "Path",
-             "softness": 0.7},
-            {"center": local(POINTS["exit"]), "radius": 5.0, "layer": "Path", "softness": 0.6},
-            {"center": local(POND), "radius": POND_RADIUS * 1.05, "layer": "Sand",
-             "softness": 0.35},
-        ]
-        comps.append({"type": "TerrainMesh", "fields": {
-            "grassColor": GRASS, "rockSlope": 34, "sandHeight": 0.2, "dryGrassHeight": 11,
-            "variation": 0.6, "variationScale": 20, "seed": SEED, "strokes": strokes,
-            "discs": discs}})
+    comps.append({"type": "TerrainMesh", "fields": {
+        "grassColor": GRASS, "rockSlope": 34, "sandHeight": 0.2, "dryGrassHeight": 11,
+        "variation": 0.6, "variationScale": 20, "seed": SEED, "strokes": strokes,
+        "discs": discs}})
     return obj("Terrain", comps, pos=[ORIGIN[0], 0, ORIGIN[1]])
 
 
@@ -349,23 +329,20 @@ def water_level():
 
 
 def pond():
-    """The pond east of the beam (and the water that reaches up the stream bed), with the trigger
-    volume the hero's swimming answers to."""
+    """The pond east of the beam, with the trigger volume the hero's swimming answers to."""
     y = water_level()
     size = round(POND_RADIUS * 2.3, 2)
-    if HAVE_WATER_SURFACE:
-        comps = [{"type": "WaterSurface", "fields": {
-            "size": [size, size], "resolution": 48,
-            "waves": [{"amplitude": 0.04, "wavelength": 4.0, "speed": 0.7, "direction": 30},
-                      {"amplitude": 0.025, "wavelength": 2.3, "speed": 0.5, "direction": -50}],
-            "deepColor": [0.07, 0.22, 0.26, 1], "shallowColor": [0.16, 0.4, 0.38, 1],
-            "opacity": 0.85}}]
-    else:
-        comps = mesh("Plane", [size, 0, size], [0.16, 0.38, 0.42])
+    comps = [{"type": "WaterSurface", "fields": {
+        "size": [size, size], "resolution": 48,
+        "waves": [{"amplitude": 0.04, "wavelength": 4.0, "speed": 0.7, "direction": 30},
+                  {"amplitude": 0.025, "wavelength": 2.3, "speed": 0.5, "direction": -50}],
+        "deepColor": [0.07, 0.22, 0.26, 1], "shallowColor": [0.16, 0.4, 0.38, 1],
+        "opacity": 0.85}}]
     return [
         obj("Pond", comps, pos=[POND[0], y, POND[1]]),
-        # Its top a little above the still level, so wading in counts as entering the water.
-        obj("WaterTrigger", [box_collider([POND_RADIUS * 1.8, 3.0, POND_RADIUS * 1.8],
+        # Inside the shore (its corners reach the pond's rim, not the dry bank), its top a
+        # little above the still level, so wading in counts as entering the water.
+        obj("WaterTrigger", [box_collider([POND_RADIUS * 1.4, 3.0, POND_RADIUS * 1.4],
                                           [0, -1.3, 0], trigger=True)],
             pos=[POND[0], y, POND[1]]),
     ]
@@ -398,48 +375,13 @@ KIT_WORDS = {
 KINDS = {kind: [n for n in NATURE if n.startswith(words)] for kind, words in KIT_WORDS.items()}
 
 
-def stand_in(kind, rng):
-    """A plain prop of `kind` when the nature kit is not in the tree: components and children."""
-    if kind == "tree":
-        height = rng.uniform(4.5, 7.5)
-        leaf = LEAF[rng.randrange(len(LEAF))]
-        crown = rng.uniform(2.6, 3.6)
-        return [{"type": "CapsuleCollider", "fields": {"center": [0, height / 2, 0],
-                                                       "radius": 0.3, "height": height}}], [
-            obj("Trunk", mesh("Cylinder", [0.45, height, 0.45], TRUNK), pos=[0, height / 2, 0]),
-            obj("Crown", mesh("Sphere", [crown, crown * 1.2, crown], leaf),
-                pos=[0, height - 0.2, 0]),
-            obj("Crown top", mesh("Sphere", [crown * 0.7, crown * 0.8, crown * 0.7], leaf),
-                pos=[0, height + crown * 0.55, 0]),
-        ]
-    if kind == "rock":
-        s = rng.uniform(0.7, 1.8)
-        return [box_collider([s * 1.3, s * 0.8, s], [0, s * 0.3, 0])], [
-            obj("Stone", mesh("Sphere", [s * 1.5, s, s * 1.2], STONE), pos=[0, s * 0.3, 0])]
-    if kind == "bush":
-        s = rng.uniform(0.9, 1.6)
-        return [], [obj("Leaves", mesh("Sphere", [s * 1.4, s, s * 1.2],
-                                       LEAF[rng.randrange(len(LEAF))]), pos=[0, s * 0.35, 0])]
-    if kind in ("grass", "reeds"):
-        tall = 0.4 if kind == "grass" else 1.3
-        return [], [obj("Blades", mesh("Cone", [0.35, tall, 0.35], LEAF[1]), pos=[0, tall / 2, 0])]
-    length = rng.uniform(2.5, 4.0)
-    return [box_collider([0.5, 0.5, length], [0, 0.25, 0])], [
-        obj("Trunk", mesh("Cylinder", [0.5, length, 0.5], BARK_DARK), pos=[0, 0.25, 0],
-            rot=[90, 0, 0])]
-
-
 def prop(kind, index, x, z, rng, dy=0.0):
     """One nature prop standing on the ground at (x, z), turned and sized by `rng`."""
     yaw = rng.uniform(0, 360)
     scale = rng.uniform(0.85, 1.25)
-    name = f"{kind.capitalize()} {index}"
-    if KINDS[kind]:
-        kit = KINDS[kind][rng.randrange(len(KINDS[kind]))]
-        return prefab(f"world/nature/{kit}", pos=on_ground(x, z, dy), rot=[0, yaw, 0],
-                      scale=[scale] * 3, rename=name)
-    comps, kids = stand_in(kind, rng)
-    return obj(name, comps, kids, pos=on_ground(x, z, dy), rot=[0, yaw, 0], scale=[scale] * 3)
+    kit = KINDS[kind][rng.randrange(len(KINDS[kind]))]
+    return prefab(f"world/nature/{kit}", pos=on_ground(x, z, dy), rot=[0, yaw, 0],
+                  scale=[scale] * 3, rename=f"{kind.capitalize()} {index}")
 
 
 # Places the scatter keeps clear of: world x, z, radius.
@@ -504,8 +446,8 @@ def start_clearing():
     return [
         prefab("world/Sign", pos=on_ground(x + 2.6, z + 2.0), rot=[0, -20, 0], rename="Text",
                overrides=[{"component": "SkriptNaText", "fields": {"texxt":
-                   "Follow the path north: jump the fallen trunk, cross the beam, push the "
-                   "crates aside and pull both levers to open the gate in the ridge."}}]),
+                   "Follow the path north: jump the fallen trunk, cross the beam, push a crate "
+                   "out of the pass and pull both levers to open the gate in the ridge."}}]),
         prefab("world/Food", pos=on_ground(x - 1.5, z + 6.0)),  # later: pickups
     ]
 
@@ -566,7 +508,8 @@ def balance_beam():
     mid = [(sx + nx) / 2, (ys + yn) / 2 + 0.15, (sz + nz) / 2]
     out = [obj("Balance beam", mesh("Box", [0.35, 0.3, length], WOOD) +
                [box_collider([0.35, 0.3, length])], pos=mid, rot=[pitch, 0, 0], layer=23)]
-    for name, (x, z) in [("Beam stone south", (sx, sz - 0.4)), ("Beam stone north", (nx, nz + 0.4))]:
+    for name, (x, z) in [("Beam stone south", (sx, sz - 0.4)),
+                         ("Beam stone north", (nx, nz + 0.4))]:
         out.append(obj(name, mesh("Sphere", [1.1, 0.5, 0.9], STONE), pos=on_ground(x, z, 0.05)))
     out.append(star([mid[0], mid[1] + 1.1, mid[2]]))
     return out
@@ -577,7 +520,7 @@ def crate(name, pos):
     larger that tells the hero it is in reach."""
     s = 1.2
     return obj(name, [
-        # Heavy: a hero running into it stops rather than shoving it aside.
+        # Heavy, so bumping into it barely moves it: the push button is the way to move it.
         {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4}},
         box_collider([s, s, s], [0, s / 2, 0]),
         box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
@@ -631,7 +574,8 @@ def lever_gate():
         {"type": "OpenDoor", "fields": {"doorOpenAngle": -90, "smooth": 1.5}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
     ], [
-        obj("Leaf", mesh("Box", [2 * half, 2.4, 0.14], PLANK) + [box_collider([2 * half, 2.4, 0.14])],
+        obj("Leaf", mesh("Box", [2 * half, 2.4, 0.14], PLANK) +
+            [box_collider([2 * half, 2.4, 0.14])],
             [obj(f"Brace {i}", mesh("Box", [2 * half - 0.1, 0.16, 0.06], BARK_DARK),
                  pos=[0, y, -0.09]) for i, y in enumerate((-0.8, 0.0, 0.8))],
             pos=[half, 1.25, 0]),
@@ -702,19 +646,9 @@ def exit_arch():
 
 
 def hero():
-    """The integrated hero at the start, facing up the path; until its prefab is in the tree, a
-    camera looking along the path stands there instead."""
-    start = at("start", 0.05)
-    if HAVE_HERO:
-        return [prefab("HeroIntegrated", pos=start)]
-    return [obj("Path camera", [{"type": "Camera", "fields": {"fieldOfView": 55,
-                                                             "farClipPlane": 400}},
-                                {"type": "AudioListener"}],
-                pos=[start[0], start[1] + 3.5, start[2] - 6], rot=[14, 0, 0], tag="MainCamera")]
-
-
-def hud():
-    return [prefab("HeroIntegratedHud")] if HAVE_HUD else []
+    """The integrated hero at the start, facing up the path, and its HUD (the level controller,
+    the touch controls and every panel of the level)."""
+    return [prefab("HeroIntegrated", pos=at("start", 0.05)), prefab("HeroIntegratedHud")]
 
 
 # ---------------------------------------------------------------- the scene
@@ -736,7 +670,7 @@ def scene():
     objects += forest(rng)
     objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
                                                                     "loop": True}}]))
-    objects += hero() + hud()
+    objects += hero()
     return {"objects": objects}
 
 
