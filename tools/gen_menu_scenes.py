@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the scenes of the start path: content/scenes/Loading.json (the first scene of the
 build list), Start.json (the title card) and mainMenu.json (the main menu with its options,
-character choice, reset confirmation, rate window and the four level-select pages).
+character choice, reset confirmation, rate window, the four level-select pages and the
+cottage trail's page).
 
 Everything on screen is drawn from the user interface's own images and texts, in the look of
 the level HUD: rounded panels and buttons with a thin warm outline, texts with a soft drop
@@ -9,8 +10,11 @@ shadow, discs (the round bullet glyph), the DejaVu glyphs for stars and arrows, 
 from a ring and a body. Layout is by anchors (fractions of the screen or of the parent), so the
 menu holds from 4:3 to 21:9; the canvas scales its texts from a 1280 x 720 reference.
 
-Which scene a level number loads is the table LEVEL_SCENES below: a level without an entry has
-no scene yet, and its button stays locked with "Soon".
+Which scene a level number loads is the table LEVEL_SCENES below (the main campaign and the
+naval levels, on the four numbered pages); the modular-hero campaign has its own table,
+COTTAGE_TRAIL, on the "Cottage trail" page opened from the main panel. A level whose scene is
+not built yet stays locked with "Soon"; a level without an entry has a locked button that loads
+nothing.
 
 Usage:  gen_menu_scenes.py [--check] [content-dir]
   content-dir  defaults to content/ next to this tool's folder
@@ -27,9 +31,24 @@ import content_files  # noqa: E402
 
 # ---------------------------------------------------------------- data
 
-# Level number -> scene. The modular-hero campaign's levels follow its level controller's
-# scene table; the rest are not assigned yet.
+# Level number -> scene of the main campaign (five scenes, each holding several level numbers:
+# the scene shows the objectives of the level being played) and of the naval levels after it.
+# The in-level maps of the main campaign carry the same table. Levels 34-81 have no scene yet.
 LEVEL_SCENES = {
+    **{n: "1_les" for n in range(1, 8)},
+    **{n: "2_stroghold" for n in range(8, 15)},
+    **{n: "3_farma" for n in range(15, 21)},
+    **{n: "4_skaly" for n in range(21, 26)},
+    **{n: "5_zimni hrad" for n in range(26, 31)},
+    31: "piratiocean mise",
+    32: "piratiocean zatoka",
+    33: "piratiocean ostrovy",
+}
+
+# Level number -> scene of the modular-hero campaign, as its level controller's scene table
+# has them; it shares the level numbers (and so the saved stars and times) with the main
+# campaign's first thirteen.
+COTTAGE_TRAIL = {
     1: "1_Home", 2: "2_Bridge", 3: "3_Village", 4: "4_Basement", 5: "5_Forest", 6: "6_Cave",
     7: "7_Fortress", 8: "8_Walls", 9: "9_Castle", 10: "10_Cave", 11: "11_2Towers",
     12: "12_Escape", 13: "13_Docks",
@@ -42,6 +61,9 @@ PAGES = [
     ("Levels 41-60", "Levels 41 \u2013 60", 41, 60, 5),
     ("Levels 61-81", "Levels 61 \u2013 81", 61, 81, 7),
 ]
+
+# The modular-hero campaign's page: object name, title, first and last level, grid columns.
+TRAIL_PAGE = ("Cottage trail", "Cottage trail", 1, 13, 5)
 
 # Palette: warm dusk over the mountains, shared with the level HUD (its panels, outlines,
 # orange action buttons and text shadows).
@@ -281,9 +303,11 @@ def progress_bar(name, a0, a1, path):
 # ---------------------------------------------------------------- the level buttons
 
 
-def level_button(page_path, n):
+def level_button(page_path, n, table=None):
+    """The button of level `n` on a page; it loads the scene `table` (LEVEL_SCENES unless given)
+    holds for `n`, or nothing."""
     path = f"{page_path}/Grid/{n}"
-    scene = LEVEL_SCENES.get(n)
+    scene = (LEVEL_SCENES if table is None else table).get(n)
     calls = [call("cisloLevelu", n)]
     if scene:
         calls.append(call("nazevLevelu", scene))
@@ -330,7 +354,10 @@ def level_button(page_path, n):
     ], children)
 
 
-def level_page(index, name, caption, first, last, columns):
+def level_page(index, name, caption, first, last, columns, table=None):
+    """A page of level buttons. The numbered pages (`index` 0..3, LEVEL_SCENES) step through
+    each other with Prev and Next; the trail page (`index` None, its own table) stands alone."""
+    table = LEVEL_SCENES if table is None else table
     path = f"{MENU}/{name}"
     count = last - first + 1
     rows = (count + columns - 1) // columns
@@ -341,25 +368,31 @@ def level_page(index, name, caption, first, last, columns):
     for k in range(count):
         n = first + k
         r, c = divmod(k, columns)
-        b = level_button(path, n)
+        b = level_button(path, n, table)
         a0 = [round((c * cw + gap_x / 2) / (x1 - x0), 4),
               round(1 - ((r + 1) * ch - gap_y / 2) / (y1 - y0), 4)]
         a1 = [round(((c + 1) * cw - gap_x / 2) / (x1 - x0), 4),
               round(1 - (r * ch + gap_y / 2) / (y1 - y0), 4)]
         b["components"][0] = rect(a0, a1)
         buttons.append(b)
-    return obj(name, [rect([0, 0], [1, 1]), image(SHADE, True)], [
+    kids = [
         label("Title", [0.2, 0.84], [0.8, 0.96], caption, 54, GOLD, bold=True),
         frame("Board", [x0 - 0.02, y0 - 0.025], [x1 + 0.02, y1 + 0.025], [0.14, 0.09, 0.06, 0.7]),
         obj("Grid", [rect([x0, y0], [x1, y1])], buttons),
-        button("Prev", [0.015, 0.4], [0.085, 0.54], "\u25C0", [call("prev")], size=36,
-               color=BUTTON_DARK, radius=40),
-        button("Next", [0.915, 0.4], [0.985, 0.54], "\u25B6", [call("next")], size=36,
-               color=BUTTON_DARK, radius=40),
-        button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("back")], size=28,
-               color=BUTTON_DARK, cancel=True),
-        label("Page", [0.4, 0.03], [0.6, 0.1], f"{index + 1} / {len(PAGES)}", 24, MUTED),
-    ], active=False)
+    ]
+    if index is not None:
+        kids += [
+            button("Prev", [0.015, 0.4], [0.085, 0.54], "\u25C0", [call("prev")], size=36,
+                   color=BUTTON_DARK, radius=40),
+            button("Next", [0.915, 0.4], [0.985, 0.54], "\u25B6", [call("next")], size=36,
+                   color=BUTTON_DARK, radius=40),
+        ]
+    kids.append(button("Back", [0.02, 0.03], [0.17, 0.11], "Back", [call("back")], size=28,
+                       color=BUTTON_DARK, cancel=True))
+    if index is not None:
+        kids.append(label("Page", [0.4, 0.03], [0.6, 0.1], f"{index + 1} / {len(PAGES)}", 24,
+                          MUTED))
+    return obj(name, [rect([0, 0], [1, 1]), image(SHADE, True)], kids, active=False)
 
 
 # ---------------------------------------------------------------- the menu's windows
@@ -372,6 +405,8 @@ def main_panel():
         label("Tagline", [0.2, 0.655], [0.8, 0.72], "Climb the ridge. Claim the blade.", 28,
               AMBER),
         button("Play", [col0, 0.47], [col1, 0.61], "\u25B6  Play", [call("play")], size=44),
+        # Beside Play, off the column, so that the column's keyboard order stays as it is.
+        button("Trail", [0.64, 0.49], [0.8, 0.59], "Cottage trail", [call("trail")], size=26),
         button("Characters", [col0, 0.375], [col1, 0.45], "Characters", [call("vyberPostavu")]),
         button("EnableOptions", [col0, 0.28], [col1, 0.355], "Options",
                [call("Options", object=f"{MENU}/MainPanel/EnableOptions")]),
@@ -638,12 +673,14 @@ def loading_overlay():
 
 def main_menu():
     pages = [level_page(i, *p) for i, p in enumerate(PAGES)]
+    pages.append(level_page(None, *TRAIL_PAGE, table=COTTAGE_TRAIL))
     page_paths = [f"{MENU}/{p[0]}" for p in PAGES]
     opts = f"{MENU}/OptionsWindow/Page1"
     fields = {
         "obj": [page_paths[0], f"{MENU}/MainPanel", f"{MENU}/ResetConfirm",
                 f"{MENU}/CharacterPanel", f"{MENU}/RateWindow", f"{MENU}/RateWindow/RewardCoin",
-                f"{MENU}/GoldPanel/Coin", page_paths[1], page_paths[2], page_paths[3]],
+                f"{MENU}/GoldPanel/Coin", page_paths[1], page_paths[2], page_paths[3],
+                f"{MENU}/{TRAIL_PAGE[0]}"],
         "mapy": page_paths,
         "postavy": [f"{MENU}/CharacterPanel/Ranger", f"{MENU}/CharacterPanel/Warden"],
         "OptionsWindows": [f"{MENU}/OptionsWindow", opts],
@@ -705,8 +742,9 @@ HEADERS = {
     "Start": "The title card: the game's name over the ridges while the main menu loads; it "
              "also sets the texture limit for the device's memory and the terrain quality.",
     "mainMenu": "The main menu (written by tools/gen_menu_scenes.py; edit the tool, not this "
-                "file): title, gold, play, characters, options, reset, rate window and the four "
-                "level-select pages.",
+                "file): title, gold, play, characters, options, reset, rate window, the four "
+                "level-select pages of the main campaign and the naval levels, and the cottage "
+                "trail's page of the modular-hero campaign.",
 }
 
 

@@ -81,6 +81,7 @@ void mainMenu::Reflect(TypeInfo<mainMenu>& t) {
         .method("shop", &mainMenu::shop)
         .method("shipshop", &mainMenu::shipshop)
         .method("play", &mainMenu::play)
+        .method("trail", &mainMenu::trail)
         .method("back", &mainMenu::back)
         .method("next", &mainMenu::next)
         .method("prev", &mainMenu::prev)
@@ -139,6 +140,7 @@ void mainMenu::OnStart() {
     // The screens: the main panel, and the rate window once level 2 has a best time.
     for (int i : {kPage1, kPage2, kPage3, kPage4, kResetConfirm, kCharacterPanel})
         ShowObj(i, false);
+    if (obj.Count() > kTrailPage) ShowObj(kTrailPage, false);
     ShowObj(kMainPanel, true);
     SetShown(loadingOverlay, false);
     const bool rateDue = saved::Get(keys::showToast) == 0 &&
@@ -291,9 +293,17 @@ void mainMenu::play() {
     if (page >= 0 && page < obj.Count() && obj[page]) LogPage(*obj[page]);
 }
 
+void mainMenu::trail() {
+    ShowObj(kMainPanel, false);
+    ShowObj(kTrailPage, true);
+    if (ObjShown(kTrailPage)) LogPage(*obj[kTrailPage]);
+}
+
 void mainMenu::back() {
     for (int i : {kPage1, kPage2, kPage3, kPage4})
         ShowObj(i, false);
+    // Menus written before the trail page have no entry for it: nothing to close then.
+    if (obj.Count() > kTrailPage) ShowObj(kTrailPage, false);
     ShowObj(kMainPanel, true);
 }
 

@@ -5,6 +5,8 @@
 /// bound to the menu's buttons, sliders and toggles in the scene:
 ///
 ///     play / back / next / prev          the four level-select pages (`obj` 0, 7, 8, 9; `mapy`)
+///     trail                              the cottage-trail page of the modular-hero campaign
+///                                        (`obj` 10; back closes it too)
 ///     cisloLevelu(n) + nazevLevelu(s)    a level button: level n, scene s, loaded after 0.5 s
 ///     Options(object) / vyberPostavu     the options window, the character panel
 ///     AutoPauseOnOff                     the option to pause levels on focus loss
@@ -52,6 +54,7 @@ public:
     static constexpr int kPage2 = 7;           ///< 21–40
     static constexpr int kPage3 = 8;           ///< 41–60
     static constexpr int kPage4 = 9;           ///< 61–81
+    static constexpr int kTrailPage = 10;      ///< the cottage trail: levels 1–13 of its campaign
     /// Gold paid for agreeing to rate the game.
     static constexpr int kRateReward = 500;
     /// Seconds after a level press before the load starts (a second press replaces the first).
@@ -122,6 +125,8 @@ public:
     void shop();
     void shipshop();
     void play();
+    /// Opens the cottage-trail page (`obj` entry kTrailPage) over the main panel.
+    void trail();
     void back();
     void next();
     void prev();

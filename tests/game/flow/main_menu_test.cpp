@@ -409,15 +409,81 @@ TEST_F(MainMenu, LevelButtonsShowTimeStarsLocksAndTheFrontier) {
     EXPECT_EQ(one.starsShown(), 2);
     EXPECT_TRUE(sim().Find("Menu/Levels 1-20/Grid/1/Star1").activeSelf());
     EXPECT_FALSE(sim().Find("Menu/Levels 1-20/Grid/1/Star2").activeSelf());
-    // Level 2 is unlocked but its scene is not built: locked still, with "Soon".
-    EXPECT_TRUE(Button(2).unlocked());
-    EXPECT_FALSE(Button(2).sceneBuilt());
-    EXPECT_TRUE(Button(2).locked());
-    EXPECT_TRUE(Shown("Menu/Levels 1-20/Grid/2/Soon"));
-    EXPECT_TRUE(Shown("Menu/Levels 1-20/Grid/2/Lock"));
+    // Level 2 plays the same forest: open now, with no time of its own.
+    EXPECT_FALSE(Button(2).locked());
+    EXPECT_EQ(sim().Get<Text>("Menu/Levels 1-20/Grid/2/Time").text, "0:00");
+    EXPECT_FALSE(Shown("Menu/Levels 1-20/Grid/2/Soon"));
+
+    // Level 8 is unlocked once 7 has a time, but its scene is not built: locked still, "Soon".
+    saved::Set(keys::TimeOfLevel(7), 200);
+    menu().back();
+    menu().play();
+    EXPECT_TRUE(Button(8).unlocked());
+    EXPECT_FALSE(Button(8).sceneBuilt());
+    EXPECT_TRUE(Button(8).locked());
+    EXPECT_TRUE(Shown("Menu/Levels 1-20/Grid/8/Soon"));
+    EXPECT_TRUE(Shown("Menu/Levels 1-20/Grid/8/Lock"));
     EXPECT_TRUE(sim().log().Contains(
-        "level select 'Levels 1-20': open 1 (2 stars, 1:23); unlocked but not built yet: 2; "
-        "18 locked; frontier 5"));
+        "level select 'Levels 1-20': open 1 (2 stars, 1:23), 2 (0 stars, 0:00); unlocked but not "
+        "built yet: 8; 17 locked; frontier 5"));
+}
+
+TEST_F(MainMenu, TheNumberedPagesCarryTheMainCampaignAndTheNavalLevels) {
+    Start();
+    struct Case {
+        int level;
+        const char* scene;  // "" for a button that loads nothing
+    };
+    for (const Case& c :
+         {Case{1, "1_les"}, Case{7, "1_les"}, Case{8, "2_stroghold"}, Case{14, "2_stroghold"},
+          Case{15, "3_farma"}, Case{20, "3_farma"}, Case{21, "4_skaly"}, Case{25, "4_skaly"},
+          Case{26, "5_zimni hrad"}, Case{30, "5_zimni hrad"}, Case{31, "piratiocean mise"},
+          Case{32, "piratiocean zatoka"}, Case{33, "piratiocean ostrovy"}, Case{34, ""},
+          Case{81, ""}}) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(LevelSceneOf(*Button(c.level).Get<ridge::Button>()), c.scene);
+    }
+    // A button without a scene stays locked whatever the progress, and a press loads nothing.
+    saved::Set(keys::TimeOfLevel(33), 100);
+    menu().play();
+    menu().next();
+    menu().next();
+    EXPECT_TRUE(Button(34).locked());
+    EXPECT_FALSE(Button(34).Get<ridge::Button>()->interactable);
+    menu().cisloLevelu(34);
+    sim().StepSeconds(0.6);
+    EXPECT_FALSE(menu().loadingStarted());
+}
+
+TEST_F(MainMenu, TheCottageTrailOpensFromTheMainPanelAndStartsTheModularCampaign) {
+    Start();
+    const char* kTrail = "Menu/Cottage trail";
+    EXPECT_FALSE(Shown(kTrail));
+    sim().Find("Menu/MainPanel/Trail").Get<ridge::Button>()->Press();
+    EXPECT_TRUE(Shown(kTrail));
+    EXPECT_FALSE(Shown("Menu/MainPanel"));
+    EXPECT_TRUE(
+        sim().log().Contains("level select 'Cottage trail': open 1 (0 stars, 0:00); "
+                             "unlocked but not built yet: none; 12 locked"));
+    auto sceneOf = [&](int n) {
+        return LevelSceneOf(
+            *sim().Find(std::string(kTrail) + "/Grid/" + std::to_string(n)).Get<ridge::Button>());
+    };
+    EXPECT_EQ(sceneOf(1), "1_Home");
+    EXPECT_EQ(sceneOf(2), "2_Bridge");
+    EXPECT_EQ(sceneOf(13), "13_Docks");
+    EXPECT_EQ(sim().TryFind(std::string(kTrail) + "/Grid/14"), nullptr);
+
+    // Back closes it; opening it again and pressing level 1 loads the cottage's first level.
+    menu().back();
+    EXPECT_FALSE(Shown(kTrail));
+    EXPECT_TRUE(Shown("Menu/MainPanel"));
+    menu().trail();
+    sim().Find(std::string(kTrail) + "/Grid/1").Get<ridge::Button>()->Press();
+    sim().StepSeconds(0.6);
+    ASSERT_TRUE(menu().levelLoad());
+    EXPECT_EQ(menu().levelLoad()->sceneName(), "1_Home");
+    EXPECT_EQ(saved::Get(keys::level), 1);
 }
 
 TEST_F(MainMenu, ARefreshRequestIsClearedByTheFirstButtonAndStarsStopAtTheIcons) {
@@ -445,7 +511,7 @@ TEST_F(MainMenu, ValidateWarnsOfEveryLevelSceneThatIsNotBuiltAndCountsNoProblem)
     std::ostringstream out;
     LogCapture quiet;
     EXPECT_EQ(ValidateContent(out), 0) << out.str();
-    EXPECT_NE(out.str().find("warning: scenes/mainMenu.json: Menu/Levels 1-20/Grid/2 onClick "
+    EXPECT_NE(out.str().find("warning: scenes/mainMenu.json: Menu/Cottage trail/Grid/2 onClick "
                              "nazevLevelu: scene '2_Bridge' does not exist"),
               std::string::npos);
 }

@@ -1,0 +1,693 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/1_les.json: the forest valley of the main campaign, the scene of its
+level numbers 1-7, played with the integrated hero.
+
+The valley is 150 m square, walled by wooded hills. A dirt path runs from the start clearing in
+the south to the exit arch in the north, and on the way it asks the hero for each thing he can
+do on foot:
+
+    start clearing   the hero, a sign to read, a meal
+    meadow           open ground to walk and run on, a star, gold
+    log hop          a fallen trunk across the path to jump over
+    stone steps      two flat boulders to jump onto, a star on the higher one
+    beam crossing    a balance beam (layer 23) over a dry stream bed, a star above its middle
+    crate cut        two crates close a pass between rock outcrops: push one out of the pass
+    lever gate       a ridge crosses the valley; its gate opens once both levers are pulled
+    shop glade       the sword merchant's stall (shop trigger)
+    map stone        the stone that opens the valley map (map marker volume)
+    exit arch        the level's exit volume
+
+A pond lies east of the beam, where the dry stream bed runs out. Trees, rocks, bushes, logs,
+grass and reeds are strewn by a seeded scatter that keeps clear of the path, the pond and the
+places above. The stars ("HVEZDA"), pickups (tagged "Takes"), the shop trigger, the map marker
+("MAPA ...") and the exit ("EndGame ...") carry the names the hero and the level controller
+react to; until their handling is built they are only there to be seen.
+
+The level is assembled from named pieces (functions below) placed at named points of PATH; the
+ground is a heightfield whose heights come from one function (`ground`), so every piece stands
+on the ground it is placed on. The scatter draws from the nature kit (content/prefabs/world/
+nature/, written by tools/gen_nature_props.py): rerun this tool when the kit changes.
+
+Usage:  gen_level_les.py [--check] [content-dir]
+  content-dir  defaults to content/ next to this tool's folder
+  --check      compare instead of writing; exit status 1 when a file differs
+"""
+
+import math
+import random
+import sys
+
+sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
+
+import content_files  # noqa: E402
+import gen_menu_scenes as ui  # noqa: E402
+
+ROOT = content_files.ROOT
+SCENE = "1_les"
+
+NATURE = sorted(p.stem for p in (ROOT / "content" / "prefabs" / "world" / "nature").glob("*.json"))
+
+# ---------------------------------------------------------------- the plan
+
+SEED = 23
+SIZE = 150.0  # metres, square
+SPACING = 1.5  # metres between height samples
+SAMPLES = int(SIZE / SPACING) + 1
+ORIGIN = (-SIZE / 2, -SIZE / 2)  # world x, z of the heightfield's first sample
+FLOOR = 2.0  # metres: the valley floor's mean height
+
+# Named points of the path, south to north (world x, z).
+POINTS = {
+    "start": (0.0, -58.0),
+    "meadow": (-4.0, -45.0),
+    "log hop": (-4.0, -32.0),
+    "stone steps": (1.0, -21.0),
+    "beam south": (4.0, -5.0),
+    "beam north": (4.0, 7.0),
+    "crate cut": (0.0, 22.0),
+    "lever yard": (0.0, 34.0),
+    "gate": (0.0, 43.0),
+    "shop glade": (-3.0, 51.0),
+    "map stone": (2.0, 56.0),
+    "exit": (0.0, 63.0),
+}
+PATH = [POINTS[n] for n in ("start", "meadow", "log hop", "stone steps", "beam south",
+                            "beam north", "crate cut", "lever yard", "gate", "shop glade",
+                            "map stone", "exit")]
+PATH_WIDTH = 3.2
+# Side paths: to the pond's shore and into the shop glade.
+SIDE_PATHS = [[(3.0, -14.0), (12.0, -12.0), (18.0, -10.0)],
+              [(-3.0, 51.0), (-8.0, 51.5)]]
+
+POND = (28.0, -6.0)  # centre, world x, z
+POND_RADIUS = 12.0
+RIDGE_Z = 43.0  # the ridge across the valley, with the gate in its notch
+GATE_HALF_GAP = 4.0
+STREAM_DEPTH = 2.6
+
+# Sun, light and the look of the ground.
+SUN_ROTATION = [50, 35, 0]
+GRASS = [0.33, 0.55, 0.2, 1]
+TRUNK = [0.42, 0.29, 0.17]
+BARK_DARK = [0.3, 0.2, 0.12]
+STONE = [0.55, 0.53, 0.5]
+WOOD = [0.62, 0.45, 0.26]
+PLANK = [0.55, 0.38, 0.2]
+
+
+# ---------------------------------------------------------------- the ground
+
+
+def smoothstep(a, b, x):
+    t = min(1.0, max(0.0, (x - a) / (b - a)))
+    return t * t * (3 - 2 * t)
+
+
+def _segment_distance(p, a, b):
+    ax, az = a
+    bx, bz = b
+    dx, dz = bx - ax, bz - az
+    t = ((p[0] - ax) * dx + (p[1] - az) * dz) / (dx * dx + dz * dz)
+    t = min(1.0, max(0.0, t))
+    cx, cz = ax + t * dx, az + t * dz
+    return math.hypot(p[0] - cx, p[1] - cz), (cx, cz)
+
+
+def path_distance(x, z):
+    """Distance from (x, z) to the nearest path, and the nearest point on it."""
+    best, near = 1e9, (x, z)
+    for line in [PATH] + SIDE_PATHS:
+        for a, b in zip(line, line[1:]):
+            d, c = _segment_distance((x, z), a, b)
+            if d < best:
+                best, near = d, c
+    return best, near
+
+
+def stream_z(x):
+    """The dry stream bed's centre line: it winds from the west towards the pond."""
+    return 1.0 + 2.0 * math.sin((x - 4.0) / 9.0)
+
+
+def ridge_z(x):
+    """The ridge's crest line: it bends a little either side of the gate."""
+    return RIDGE_Z + 2.5 * math.sin(x / 13.0) * smoothstep(6.0, 20.0, abs(x))
+
+
+def rolling(x, z):
+    """The broad swell of the valley floor."""
+    return FLOOR + 0.8 * math.sin(x / 23.0 + 0.4) + 0.6 * math.cos(z / 19.0)
+
+
+def ground(x, z):
+    """Height of the ground (world metres) at world (x, z): rolling floor, hills at the rim and
+    in the woods, the path laid flat into it, the ridge with its gate notch, the stream bed and
+    the pond."""
+    h = rolling(x, z)
+    h += 0.35 * math.sin(x / 5.3 + 1.1) * math.cos(z / 6.1) + 0.25 * math.sin((x - z) / 7.7)
+    # The rim: a rounded square of hills with bays and spurs, rising to the valley's edge.
+    rim = (abs(x) ** 4 + abs(z) ** 4) ** 0.25 + 4.0 * math.sin(math.atan2(z, x) * 5 + 0.7)
+    h += 11.0 * smoothstep(54.0, 76.0, rim)
+    for hx, hz, height, radius in HILLOCKS:
+        h += height * math.exp(-((x - hx) ** 2 + (z - hz) ** 2) / (radius * radius))
+    # The path and the clearings on it: laid into the swell, without the bumps, fading out
+    # into the ground beside them.
+    d, (px, pz) = path_distance(x, z)
+    flat = 1.0 - smoothstep(PATH_WIDTH / 2 + 0.5, PATH_WIDTH / 2 + 5, d)
+    for name, radius in CLEARINGS:
+        cx, cz = POINTS[name]
+        inside = 1.0 - smoothstep(radius, radius + 6, math.hypot(x - cx, z - cz))
+        if inside > flat:
+            flat, px, pz = inside, cx, cz
+    h += (rolling(px, pz) - h) * flat
+    # The ridge across the valley, cut open at the gate.
+    notch = smoothstep(GATE_HALF_GAP, GATE_HALF_GAP + 5.0, abs(x - POINTS["gate"][0]))
+    crest = 6.0 + 1.5 * math.sin(x / 7.0)
+    fade = 1 - smoothstep(60, 72, abs(x))
+    h += crest * math.exp(-((z - ridge_z(x)) / 3.2) ** 2) * notch * fade
+    # The dry stream bed, from the western woods towards the pond, running out before its shore
+    # (so the pond's water stays inside its banks).
+    depth = STREAM_DEPTH * smoothstep(-48.0, -36.0, x) * (1.0 - smoothstep(5.0, 13.0, x))
+    h -= depth * (1.0 - smoothstep(1.8, 4.6, abs(z - stream_z(x))))
+    r = math.hypot(x - POND[0], z - POND[1])
+    h -= 3.4 * (1.0 - smoothstep(POND_RADIUS * 0.45, POND_RADIUS * 1.1, r))
+    return h
+
+
+# Level ground around named points of the path: point, radius in metres.
+CLEARINGS = [("start", 7.0), ("lever yard", 7.0), ("shop glade", 6.0), ("exit", 5.0)]
+
+# Wooded mounds: world x, z, height, radius. Two of them flank the crate cut.
+HILLOCKS = [
+    (-22.0, -40.0, 3.0, 9.0), (24.0, -44.0, 2.5, 10.0), (-30.0, 10.0, 3.5, 11.0),
+    (-9.5, 22.0, 3.2, 6.0), (9.0, 22.0, 3.2, 6.0), (26.0, 24.0, 4.0, 10.0),
+    (-24.0, 58.0, 3.0, 10.0), (24.0, 60.0, 3.5, 9.0),
+]
+
+
+def heights():
+    """The heightfield's samples, row by row (z outer, x inner), in the object's local heights."""
+    out = []
+    for iz in range(SAMPLES):
+        for ix in range(SAMPLES):
+            out.append(round(ground(ORIGIN[0] + ix * SPACING, ORIGIN[1] + iz * SPACING), 2))
+    return out
+
+
+def at(name, dy=0.0):
+    """The world position of a named point of the plan, on the ground (plus `dy`)."""
+    x, z = POINTS[name] if isinstance(name, str) else name
+    return [x, round(ground(x, z) + dy, 3), z]
+
+
+def on_ground(x, z, dy=0.0):
+    return [round(x, 3), round(ground(x, z) + dy, 3), round(z, 3)]
+
+
+def local(p):
+    """World x, z to the terrain object's local x, z."""
+    return [round(p[0] - ORIGIN[0], 2), round(p[1] - ORIGIN[1], 2)]
+
+
+# ---------------------------------------------------------------- building blocks
+
+
+def obj(name, components=None, children=None, pos=None, rot=None, scale=None, tag=None,
+        layer=None, active=True):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    t = {}
+    if pos is not None:
+        t["position"] = [round(v, 3) for v in pos]
+    if rot is not None:
+        t["rotation"] = [round(v, 2) for v in rot]
+    if scale is not None:
+        t["scale"] = [round(v, 3) for v in scale]
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def prefab(name, pos=None, rot=None, scale=None, rename=None, overrides=None):
+    o = {"prefab": name}
+    if rename:
+        o["name"] = rename
+    t = {}
+    if pos is not None:
+        t["position"] = [round(v, 3) for v in pos]
+    if rot is not None:
+        t["rotation"] = [round(v, 2) for v in rot]
+    if scale is not None:
+        t["scale"] = [round(v, 3) for v in scale]
+    if t:
+        o["transform"] = t
+    if overrides:
+        o["overrides"] = overrides
+    return o
+
+
+def mesh(shape, size, color, **renderer):
+    fields = {"color": [round(c, 3) for c in color]}
+    fields.update(renderer)
+    size = [round(s, 3) for s in size]
+    return [{"type": "MeshFilter", "fields": {"shape": shape, "size": size}},
+            {"type": "MeshRenderer", "fields": fields}]
+
+
+def box_collider(size, center=None, trigger=False):
+    fields = {"size": [round(s, 3) for s in size]}
+    if center is not None:
+        fields["center"] = [round(c, 3) for c in center]
+    if trigger:
+        fields["isTrigger"] = True
+    return {"type": "BoxCollider", "fields": fields}
+
+
+def trigger(name, pos, size, tag=None, rot=None):
+    """An invisible trigger volume standing on the ground at `pos` (its base)."""
+    return obj(name, [box_collider(size, [0, size[1] / 2, 0], trigger=True)], pos=pos, rot=rot,
+               tag=tag)
+
+
+def solid(name, pos, size, color, rot=None, shape="Box", layer=None, children=None):
+    """A visible solid block centred at `pos`."""
+    return obj(name, mesh(shape, size, color) + [box_collider(size)], children, pos=pos, rot=rot,
+               layer=layer)
+
+
+# ---------------------------------------------------------------- scenery
+
+
+def sun():
+    return obj("Sun", [{"type": "Light", "fields": {"type": "Directional",
+                                                    "color": [1, 0.93, 0.8], "intensity": 1.15,
+                                                    "shadows": True}}], rot=SUN_ROTATION)
+
+
+def terrain():
+    """The valley floor: the heightfield the hero stands on, drawn with its paths painted on."""
+    strokes = [{"points": [local(p) for p in PATH], "width": PATH_WIDTH, "layer": "Path",
+                "softness": 0.45}]
+    strokes += [{"points": [local(p) for p in line], "width": 2.2, "layer": "Path",
+                 "softness": 0.5} for line in SIDE_PATHS]
+    # The stream bed's pebbles and sand.
+    bed = [[x, stream_z(x)] for x in range(-42, 14, 4)]
+    strokes.append({"points": [local(p) for p in bed], "width": 3.0, "layer": "Sand",
+                    "softness": 0.8})
+    discs = [
+        {"center": local(POINTS["start"]), "radius": 6.0, "layer": "Path", "softness": 0.6},
+        {"center": local(POINTS["lever yard"]), "radius": 7.0, "layer": "DryGrass",
+         "softness": 0.7},
+        {"center": local(POINTS["shop glade"]), "radius": 5.5, "layer": "Path",
+         "softness": 0.7},
+        {"center": local(POINTS["exit"]), "radius": 5.0, "layer": "Path", "softness": 0.6},
+        {"center": local(POND), "radius": POND_RADIUS * 1.05, "layer": "Sand",
+         "softness": 0.35},
+    ]
+    comps = [{"type": "HeightfieldCollider", "fields": {
+        "samplesX": SAMPLES, "samplesZ": SAMPLES, "spacing": [SPACING, SPACING],
+        "heights": heights()}}]
+    comps.append({"type": "TerrainMesh", "fields": {
+        "grassColor": GRASS, "rockSlope": 34, "sandHeight": 0.2, "dryGrassHeight": 11,
+        "variation": 0.6, "variationScale": 20, "seed": SEED, "strokes": strokes,
+        "discs": discs}})
+    return obj("Terrain", comps, pos=[ORIGIN[0], 0, ORIGIN[1]])
+
+
+def water_level():
+    """The pond's still level: half a metre below the valley floor."""
+    return round(FLOOR - 0.5, 2)
+
+
+def pond():
+    """The pond east of the beam, with the trigger volume the hero's swimming answers to."""
+    y = water_level()
+    size = round(POND_RADIUS * 2.3, 2)
+    comps = [{"type": "WaterSurface", "fields": {
+        "size": [size, size], "resolution": 48,
+        "waves": [{"amplitude": 0.04, "wavelength": 4.0, "speed": 0.7, "direction": 30},
+                  {"amplitude": 0.025, "wavelength": 2.3, "speed": 0.5, "direction": -50}],
+        "deepColor": [0.07, 0.22, 0.26, 1], "shallowColor": [0.16, 0.4, 0.38, 1],
+        "opacity": 0.85}}]
+    return [
+        obj("Pond", comps, pos=[POND[0], y, POND[1]]),
+        # Inside the shore (its corners reach the pond's rim, not the dry bank), its top a
+        # little above the still level, so wading in counts as entering the water.
+        obj("WaterTrigger", [box_collider([POND_RADIUS * 1.4, 3.0, POND_RADIUS * 1.4],
+                                          [0, -1.3, 0], trigger=True)],
+            pos=[POND[0], y, POND[1]]),
+    ]
+
+
+def bounds():
+    """Invisible walls at the rim of the valley, beyond the hill tops."""
+    half, high = SIZE / 2, 40.0
+    walls = []
+    for name, pos, size in [("north", [0, 15, half], [SIZE, high, 1]),
+                            ("south", [0, 15, -half], [SIZE, high, 1]),
+                            ("east", [half, 15, 0], [1, high, SIZE]),
+                            ("west", [-half, 15, 0], [1, high, SIZE])]:
+        walls.append(obj(f"Valley edge {name}", [box_collider(size)], pos=pos))
+    return walls
+
+
+# ---------------------------------------------------------------- nature
+
+# Props of the nature kit by kind: prefab names under content/prefabs/world/nature/ that start
+# with one of the words.
+KIT_WORDS = {
+    "tree": ("Pine", "Broadleaf", "Birch"),
+    "rock": ("Boulder", "RockCluster"),
+    "bush": ("Bush", "Fern"),
+    "log": ("FallenLog", "Stump"),
+    "grass": ("GrassTuft",),
+    "reeds": ("Reeds",),
+}
+KINDS = {kind: [n for n in NATURE if n.startswith(words)] for kind, words in KIT_WORDS.items()}
+
+
+def prop(kind, index, x, z, rng, dy=0.0):
+    """One nature prop standing on the ground at (x, z), turned and sized by `rng`."""
+    yaw = rng.uniform(0, 360)
+    scale = rng.uniform(0.85, 1.25)
+    kit = KINDS[kind][rng.randrange(len(KINDS[kind]))]
+    return prefab(f"world/nature/{kit}", pos=on_ground(x, z, dy), rot=[0, yaw, 0],
+                  scale=[scale] * 3, rename=f"{kind.capitalize()} {index}")
+
+
+# Places the scatter keeps clear of: world x, z, radius.
+KEEP_CLEAR = [
+    (*POINTS["start"], 8.0), (*POINTS["stone steps"], 7.0), (*POINTS["crate cut"], 5.0),
+    (*POINTS["lever yard"], 9.0), (*POINTS["gate"], 7.0), (*POINTS["shop glade"], 7.0),
+    (*POINTS["map stone"], 5.0), (*POINTS["exit"], 7.0), (4.0, 1.0, 9.0),
+]
+
+
+def clear_of_plan(x, z, margin):
+    if path_distance(x, z)[0] < PATH_WIDTH / 2 + margin:
+        return False
+    if math.hypot(x - POND[0], z - POND[1]) < POND_RADIUS * 1.15 + margin * 0.5:
+        return False
+    if -46 < x < 14 and abs(z - stream_z(x)) < 4.5 + margin * 0.3:
+        return False
+    if abs(z - ridge_z(x)) < 3.0 and abs(x) < 12:
+        return False
+    return all(math.hypot(x - cx, z - cz) > r for cx, cz, r in KEEP_CLEAR)
+
+
+def scatter(kind, count, spacing, margin, rng, inner=70.0):
+    """`count` props of `kind` at least `spacing` apart, clear of the plan by `margin`."""
+    placed, tries = [], 0
+    while len(placed) < count and tries < count * 60:
+        tries += 1
+        x, z = rng.uniform(-inner, inner), rng.uniform(-inner, inner)
+        if not clear_of_plan(x, z, margin):
+            continue
+        if any((x - px) ** 2 + (z - pz) ** 2 < spacing * spacing for px, pz in placed):
+            continue
+        placed.append((x, z))
+    return [prop(kind, i, x, z, rng) for i, (x, z) in enumerate(placed)]
+
+
+def forest(rng):
+    """The woods: trees thick on the slopes, rocks, bushes along the path's edges, a few logs,
+    tufts of grass in the open and reeds round the pond."""
+    objects = scatter("tree", 170, 4.6, 4.0, rng)
+    objects += scatter("rock", 45, 6.0, 2.5, rng)
+    objects += scatter("bush", 90, 3.0, 1.2, rng, inner=60.0)
+    objects += scatter("log", 12, 12.0, 3.0, rng, inner=55.0)
+    objects += scatter("grass", 160, 1.5, 0.4, rng, inner=55.0)
+    reeds = []
+    for i in range(16):
+        angle = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 16
+        r = POND_RADIUS * rng.uniform(0.82, 0.98)
+        reeds.append(prop("reeds", i, POND[0] + r * math.cos(angle), POND[1] + r * math.sin(angle),
+                          rng, dy=-0.1))
+    return [obj("Forest", None, objects), obj("Pond reeds", None, reeds)]
+
+
+# ---------------------------------------------------------------- the path's pieces
+# (Each returns a list of objects. Pieces marked "later" carry the names and tags the hero and
+# the level controller react to, so that a later change only adds behaviour: stars, the map
+# marker, the shop trigger, pickups and the exit do nothing until their handling exists.)
+
+
+def start_clearing():
+    x, z = POINTS["start"]
+    return [
+        prefab("world/Sign", pos=on_ground(x + 2.6, z + 2.0), rot=[0, -20, 0], rename="Text",
+               overrides=[{"component": "SkriptNaText", "fields": {"texxt":
+                   "Follow the path north: jump the fallen trunk, cross the beam, push a crate "
+                   "out of the pass and pull both levers to open the gate in the ridge."}}]),
+        prefab("world/Food", pos=on_ground(x - 1.5, z + 6.0)),  # later: pickups
+    ]
+
+
+def meadow():
+    x, z = POINTS["meadow"]
+    return [
+        star(on_ground(x + 1.0, z + 2.0, 1.0)),
+        prefab("world/Gold", pos=on_ground(x - 0.8, z + 8.0)),
+        prefab("world/Gold", pos=on_ground(x + 0.9, z - 6.0)),
+    ]
+
+
+def star(pos):
+    """A star pickup ("HVEZDA"; later: counted by the hero)."""
+    return obj("HVEZDA", mesh("Sphere", [0.45, 0.45, 0.45], [1, 0.85, 0.1],
+                              emission=[0.9, 0.7, 0.1], emissionIntensity=1.4) +
+               [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.8}}],
+               pos=pos)
+
+
+def log_hop():
+    """A fallen trunk across the path: too long to walk round, low enough to jump."""
+    x, z = POINTS["log hop"]
+    length = 7.0
+    y = ground(x, z)
+    return [obj("Fallen trunk", [box_collider([length, 0.55, 0.55], [0, 0.27, 0])], [
+        obj("Bark", mesh("Cylinder", [0.55, length, 0.55], BARK_DARK), pos=[0, 0.27, 0],
+            rot=[0, 0, 90]),
+        obj("Root plate", mesh("Cylinder", [1.6, 0.3, 1.6], TRUNK), pos=[length / 2, 0.6, 0],
+            rot=[0, 0, 90]),
+    ], pos=[x, y, z], rot=[0, 8, 0])]
+
+
+def stone_steps():
+    """Two flat boulders beside the path, 0.6 m and 1.15 m high, a star on the higher."""
+    x, z = POINTS["stone steps"]
+    low = (x + 3.2, z)
+    high = (x + 5.6, z + 1.6)
+    out = []
+    for name, (sx, sz), top, size in [("Step stone low", low, 0.6, [2.2, 2.2]),
+                                      ("Step stone high", high, 1.15, [2.4, 2.6])]:
+        base = min(ground(sx + dx, sz + dz) for dx in (-1.2, 1.2) for dz in (-1.2, 1.2))
+        height = top + ground(sx, sz) - base + 0.3
+        out.append(solid(name, [sx, base - 0.3 + height / 2, sz], [size[0], height, size[1]],
+                         STONE, rot=[0, 12, 0]))
+    out.append(star([high[0], ground(*high) + 1.15 + 1.0, high[1]]))
+    return out
+
+
+def balance_beam():
+    """A squared log on layer 23 over the dry stream bed, end stones under both ends, and a star
+    above its middle."""
+    (sx, sz), (nx, nz) = POINTS["beam south"], POINTS["beam north"]
+    ys, yn = ground(sx, sz), ground(nx, nz)
+    length = math.hypot(nx - sx, nz - sz) + 1.0
+    pitch = -math.degrees(math.atan2(yn - ys, nz - sz))
+    mid = [(sx + nx) / 2, (ys + yn) / 2 + 0.15, (sz + nz) / 2]
+    out = [obj("Balance beam", mesh("Box", [0.35, 0.3, length], WOOD) +
+               [box_collider([0.35, 0.3, length])], pos=mid, rot=[pitch, 0, 0], layer=23)]
+    for name, (x, z) in [("Beam stone south", (sx, sz - 0.4)),
+                         ("Beam stone north", (nx, nz + 0.4))]:
+        out.append(obj(name, mesh("Sphere", [1.1, 0.5, 0.9], STONE), pos=on_ground(x, z, 0.05)))
+    out.append(star([mid[0], mid[1] + 1.1, mid[2]]))
+    return out
+
+
+def crate(name, pos):
+    """A pushable crate: tagged "Push" on layer 13, a body, a solid box and a trigger box 0.8 m
+    larger that tells the hero it is in reach."""
+    s = 1.2
+    return obj(name, [
+        # Heavy, so bumping into it barely moves it: the push button is the way to move it.
+        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4}},
+        box_collider([s, s, s], [0, s / 2, 0]),
+        box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
+    ], [
+        obj("Boards", mesh("Box", [s, s, s], PLANK), pos=[0, s / 2, 0]),
+        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, s - 0.12, 0]),
+        obj("Band bottom", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, 0.12, 0]),
+    ], pos=pos, tag="Push", layer=13)
+
+
+def crate_cut():
+    """A pass 2.8 m wide between two rock outcrops on the mounds either side, closed by two
+    crates side by side: push one of them out of the pass to get through."""
+    x, z = POINTS["crate cut"]
+    out = []
+    for name, dx in [("Outcrop west", -3.9), ("Outcrop east", 3.9)]:
+        base = ground(x + dx, z) - 0.5
+        out.append(solid(name, [x + dx, base + 2.2, z], [5.0, 4.4, 5.0], STONE))
+    out.append(crate("Crate", on_ground(x - 0.61, z - 1.2, 0.02)))
+    out.append(crate("Crate", on_ground(x + 0.61, z - 1.2, 0.02)))
+    return out
+
+
+def lever(x, z, group):
+    """A lever ("Switch", with an animation component, so the level controller pulls it)."""
+    gx, gy, gz = group
+    return obj("Switch", [
+        box_collider([1.4, 2, 1.4], [0, 1, 0], trigger=True),
+        {"type": "ClipPlayer", "fields": {"playAutomatically": False}},
+        {"type": "AudioSource", "fields": {"clip": "lever_pull", "playOnAwake": False,
+                                           "spatial": True}},
+    ], [
+        obj("Base", mesh("Box", [0.4, 0.3, 0.3], [0.35, 0.35, 0.38]), pos=[0, 0.15, 0]),
+        obj("Handle", mesh("Cylinder", [0.06, 0.8, 0.06], [0.55, 0.35, 0.18]),
+            pos=[0, 0.55, 0.1], rot=[25, 0, 0]),
+        obj("Knob", mesh("Sphere", [0.14, 0.14, 0.14], [0.8, 0.15, 0.1]), pos=[0, 0.92, 0.27]),
+    ], pos=[x - gx, ground(x, z) - gy, z - gz])
+
+
+def lever_gate():
+    """The gate in the ridge's notch and the two levers in the yard before it. The gate is a
+    door on a body: its trigger volume ("Unlock", a child, so the door hears it) is switched on
+    by the lever counter once both levers are pulled; from then on it swings open whenever the
+    hero comes near."""
+    yx, yz = POINTS["lever yard"]
+    group = at("lever yard")
+    gx, gz = POINTS["gate"]
+    gy = ground(gx, gz)
+    half = 1.6
+    gate = obj("Gate", [
+        {"type": "OpenDoor", "fields": {"doorOpenAngle": -90, "smooth": 1.5}},
+        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+    ], [
+        obj("Leaf", mesh("Box", [2 * half, 2.4, 0.14], PLANK) +
+            [box_collider([2 * half, 2.4, 0.14])],
+            [obj(f"Brace {i}", mesh("Box", [2 * half - 0.1, 0.16, 0.06], BARK_DARK),
+                 pos=[0, y, -0.09]) for i, y in enumerate((-0.8, 0.0, 0.8))],
+            pos=[half, 1.25, 0]),
+        # Square about the hinge, so it covers the same ground however far the gate has swung.
+        obj("Unlock", [box_collider([8, 2.6, 8], [0, 1.3, 0], trigger=True)], active=False),
+    ], pos=[gx - half, gy, gz])
+    out = [obj("Gate levers", [
+        {"type": "skriptNaPaky", "fields": {"pocetPakMax": 2, "prodleva": 1,
+                                            "objNaAktivaci": "Gate/Unlock"}},
+        {"type": "AudioSource", "fields": {"clip": "door_open", "playOnAwake": False}},
+    ], [lever(yx - 4.5, yz + 1.0, group), lever(yx + 4.5, yz + 1.0, group)], pos=group), gate]
+    # Posts either side of the gate and a palisade closing the notch up to the ridge's flanks.
+    for side in (-1, 1):
+        px = gx + side * (half + 0.25)
+        out.append(solid(f"Gate post {'west' if side < 0 else 'east'}",
+                         [px, gy + 1.5, gz], [0.45, 3.4, 0.45], TRUNK, shape="Cylinder"))
+        stakes = []
+        for i in range(12):
+            sx = px + side * (0.55 + i * 0.5)
+            sy = ground(sx, gz)
+            stakes.append(obj(f"Stake {i}", mesh("Cylinder", [0.42, 2.8, 0.42], TRUNK),
+                              pos=[sx - px, sy - gy + 1.2, 0]))
+        width = 12 * 0.5 + 0.3
+        out.append(obj(f"Palisade {'west' if side < 0 else 'east'}",
+                       [box_collider([width, 3.2, 0.5], [side * (0.3 + width / 2), 1.6, 0])],
+                       stakes, pos=[px, gy, gz]))
+    return out
+
+
+def shop_glade():
+    """The sword merchant's stall; later: the hero's shop button shows inside its trigger."""
+    x, z = POINTS["shop glade"]
+    sx, sz = x - 5.5, z + 0.5
+    y = ground(sx, sz)
+    return [obj("Sword stall", None, [
+        solid("Counter", [0, 0.5, 0], [2.6, 1.0, 0.9], WOOD),
+        obj("Blade", mesh("Box", [0.08, 0.04, 1.1], [0.8, 0.82, 0.86]), pos=[0, 1.04, 0],
+            rot=[0, 70, 0]),
+        obj("Canopy", mesh("Box", [3.2, 0.1, 1.9], [0.72, 0.2, 0.14]), pos=[0, 2.45, 0.2],
+            rot=[-8, 0, 0]),
+        obj("Pole west", mesh("Cylinder", [0.1, 2.5, 0.1], TRUNK), pos=[-1.5, 1.25, -0.6]),
+        obj("Pole east", mesh("Cylinder", [0.1, 2.5, 0.1], TRUNK), pos=[1.5, 1.25, -0.6]),
+    ], pos=[sx, y, sz], rot=[0, 90, 0]),
+        trigger("SHOP TRIGGER sword", [sx + 1.6, y, sz], [2.6, 2.5, 3.2])]
+
+
+def map_stone():
+    """A standing stone with the valley carved on it; later: entering it opens the map."""
+    x, z = POINTS["map stone"]
+    sx, sz = x + 3.2, z
+    return [solid("Map stone", on_ground(sx, sz, 1.1), [1.0, 2.4, 0.5], STONE, rot=[0, -70, 0]),
+            trigger("MAPA stone", on_ground(sx - 1.0, sz), [3.0, 2.5, 3.0])]
+
+
+def exit_arch():
+    """Two posts and a lintel where the path leaves the valley; later: the level's exit."""
+    x, z = POINTS["exit"]
+    y = ground(x, z)
+    return [obj("Exit arch", None, [
+        solid("Post west", [-2.4, 1.7, 0], [0.5, 3.4, 0.5], TRUNK, shape="Cylinder"),
+        solid("Post east", [2.4, 1.7, 0], [0.5, 3.4, 0.5], TRUNK, shape="Cylinder"),
+        obj("Lintel", mesh("Cylinder", [0.45, 5.6, 0.45], BARK_DARK), pos=[0, 3.45, 0],
+            rot=[0, 0, 90]),
+    ], pos=[x, y, z]), trigger("EndGame exit", [x, y, z], [5.0, 3.0, 1.6])]
+
+
+# ---------------------------------------------------------------- hero and HUD
+
+
+def hero():
+    """The integrated hero at the start, facing up the path, and its HUD (the level controller,
+    the touch controls and every panel of the level)."""
+    return [prefab("HeroIntegrated", pos=at("start", 0.05)), prefab("HeroIntegratedHud")]
+
+
+# ---------------------------------------------------------------- the scene
+
+HEADER = (
+    "The main campaign's forest valley, levels 1-7 (written by tools/gen_level_les.py; edit "
+    "the tool, not this file). From the start clearing in the south a dirt path leads over a "
+    "meadow, a fallen trunk to jump, two step stones, a balance beam over the stream bed by the "
+    "pond, a pass blocked by two crates to push, and a gate in the ridge that two levers open, "
+    "to the sword merchant, the map stone and the exit arch in the north.")
+
+
+def scene():
+    rng = random.Random(SEED)
+    objects = [sun(), terrain()] + pond() + bounds()
+    for piece in (start_clearing, meadow, log_hop, stone_steps, balance_beam, crate_cut,
+                  lever_gate, shop_glade, map_stone, exit_arch):
+        objects += piece()
+    objects += forest(rng)
+    objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
+                                                                    "loop": True}}]))
+    objects += hero()
+    return {"objects": objects}
+
+
+def render(doc):
+    """The menu tool's scene layout, with the terrain's heights one row of samples a line."""
+    text = ui.render(HEADER, doc)
+    key = '"heights": ['
+    start = text.index(key) + len(key)
+    end = text.index("]", start)
+    values = text[start:end].split(", ")
+    rows = [", ".join(values[i:i + SAMPLES]) for i in range(0, len(values), SAMPLES)]
+    return text[:start] + "\n    " + ",\n    ".join(rows) + "\n   " + text[end:]
+
+
+def main(argv):
+    return content_files.run(argv, [(f"scenes/{SCENE}.json", render(scene()))])
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
