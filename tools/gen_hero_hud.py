@@ -10,7 +10,7 @@ rounded buttons with a thin warm outline on point anchors (movement bottom left,
 right, pause and map top right, read-outs top left), so they keep their shape at any aspect
 ratio, and rounded panels with a gold rim.
 
-Which scene a map button loads is LEVEL_SCENES below (the same table as the main menu's level
+Which scene a map button loads is the main menu tool's LEVEL_SCENES (the one table of the level
 select); a level number without a scene stays locked and loads nothing.
 
 Usage:  gen_hero_hud.py [--check] [content-dir]
@@ -28,14 +28,8 @@ import gen_menu_scenes as ui  # noqa: E402
 
 # ---------------------------------------------------------------- data
 
-# Level number -> scene of the main campaign and the naval levels after it.
-LEVEL_SCENES = {}
-for _first, _last, _scene in [(1, 7, "1_les"), (8, 14, "2_stroghold"), (15, 20, "3_farma"),
-                              (21, 25, "4_skaly"), (26, 30, "5_zimni hrad")]:
-    for _n in range(_first, _last + 1):
-        LEVEL_SCENES[_n] = _scene
-LEVEL_SCENES.update({31: "piratiocean mise", 32: "piratiocean zatoka",
-                     33: "piratiocean ostrovy"})
+# Level number -> scene: the main menu's table (the main campaign and the naval levels after it).
+LEVEL_SCENES = ui.LEVEL_SCENES
 
 # The map's pages: object name, title, first and last level. Five columns, four rows.
 MAP_PAGES = [(f"Page{i + 1}", f"Levels {20 * i + 1} \u2013 {20 * i + 20}", 20 * i + 1, 20 * i + 20)

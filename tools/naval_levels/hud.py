@@ -17,10 +17,8 @@ import gen_menu_scenes as ui
 HUD = "NavalHud"
 LODE = "guiskriptLode"
 
-# Level number -> scene, as the main menu's level select has it: the forest levels, and the
-# three naval levels. Levels without a scene yet are locked on the map with "Soon".
-MAP_SCENES = {n: "1_les" for n in range(1, 8)}
-MAP_SCENES.update({31: "piratiocean mise", 32: "piratiocean zatoka", 33: "piratiocean ostrovy"})
+# Level number -> scene: the main menu's table (the main campaign and the naval levels).
+MAP_SCENES = ui.LEVEL_SCENES
 
 # The map's pages: levels 1-20, 21-40, 41-60 and 61-80.
 MAP_PAGES = [(1 + 20 * k, 20 + 20 * k) for k in range(4)]
