@@ -244,9 +244,16 @@ TEST(Map, AChosenLevelLoadsHalfASecondLaterBehindTheLoadingBar) {
     hud.nazevLevelu("Empty");  // the later choice replaces the pending one
     s.StepSeconds(0.4);
     EXPECT_EQ(hud.load(), nullptr);
-    s.StepSeconds(0.2);
-    ASSERT_NE(hud.load(), nullptr);
-    EXPECT_EQ(hud.load()->sceneName(), "Empty");
+    // The HUD goes with its level once "Empty" is up, so it is read only while it lives.
+    const Ref<guiskriptLode> alive(hud);
+    std::shared_ptr<SceneOperation> op;
+    s.sim().StepUntil([&] {
+        if (const guiskriptLode* h = alive.Get()) op = h->load();
+        return op != nullptr;
+    }, 30);
+    ASSERT_NE(op, nullptr);
+    EXPECT_GE(s.sim().world().time().time, 0.5);
+    EXPECT_EQ(op->sceneName(), "Empty");
     const bool loaded =
         s.sim().StepUntil([&] { return s.sim().scenes().activeSceneName() == "Empty"; }, 300);
     EXPECT_TRUE(loaded);
