@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
+#include "game/flow/guiskript.h"
 #include "game/flow/saved_keys.h"
 #include "game/hud/variable_manager.h"
 #include "game/world/create_weapon.h"
@@ -99,14 +100,14 @@ void HeroCtrl::OnStart() {
     // 4. The level controller; the gold label.
     Entity* hud = world().FindWithTag("gui");
     Canvas = Ref<Entity>(hud);
-    guisSkriptt.Bind(hud);
+    guisSkriptt = Ref<guiskript>(hud ? hud->Get<guiskript>() : nullptr);
     if (!hud)
         Log::Error(
             "HeroCtrl on '{}': no HUD object tagged \"gui\"; the level controller's "
             "labels and buttons stay untouched",
             entity().name);
-    else
-        guisSkriptt.SetCoinLabel(fmt::format("{}", saved::Get(keys::gold)));
+    else if (guiskript* gui = guisSkriptt.Get())
+        if (Text* coins = gui->coinLabel.Get()) coins->text = fmt::format("{}", saved::Get(keys::gold));
     // 5. The aiming cross, off.
     if (Entity* cross = world().FindWithTag("CrosHair")) {
         CrosHair = Ref<Image>(cross->Get<Image>());
@@ -172,20 +173,21 @@ void HeroCtrl::OnStart() {
 
 void HeroCtrl::FillUiSlots() {
     // Slot 5 keeps its scene value.
+    const guiskript* gui = guisSkriptt.Get();
+    if (!gui) return;
     struct Slot {
         int slot;
-        std::string_view list;
+        const List<Ref<Entity>>* list;
         int index;
     };
-    static constexpr Slot kSlots[] = {
-        {0, "dalsiToasty2", 2}, {1, "dalsiToasty2", 1}, {2, "dalsiToasty2", 5},
-        {3, "dalsiToasty2", 6}, {4, "dalsiToasty2", 7}, {6, "dalsiToasty", 2},
-        {7, "tlacitka", 0},     {8, "tlacitka", 1},     {9, "dalsiToasty2", 3},
+    const Slot slots[] = {
+        {0, &gui->dalsiToasty2, 2}, {1, &gui->dalsiToasty2, 1}, {2, &gui->dalsiToasty2, 5},
+        {3, &gui->dalsiToasty2, 6}, {4, &gui->dalsiToasty2, 7}, {6, &gui->dalsiToasty, 2},
+        {7, &gui->tlacitka, 0},     {8, &gui->tlacitka, 1},     {9, &gui->dalsiToasty2, 3},
     };
-    if (!guisSkriptt.controller()) return;
     if (objekty2.Count() < 10) objekty2.resize(10);
-    for (const Slot& s : kSlots)
-        objekty2[s.slot] = guisSkriptt.ListElement(s.list, s.index);
+    for (const Slot& s : slots)
+        objekty2[s.slot] = s.index < s.list->Count() ? (*s.list)[s.index] : Ref<Entity>();
 }
 
 void HeroCtrl::WireBones() {

@@ -33,7 +33,6 @@
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
 #include "game/hero_integrated/duration_timer.h"
-#include "game/hero_integrated/level_link.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +43,7 @@ namespace ridge {
 class AudioSource;
 class CapsuleCollider;
 class Create_Weapon;
+class guiskript;
 class Entity;
 class Image;
 class Rigidbody;
@@ -205,9 +205,10 @@ public:
     Ref<CapsuleCollider> col;
     Ref<AudioSource> audio;
     Ref<Create_Weapon> createWeapon;
-    /// The HUD object tagged "gui" and its level controller.
+    /// The HUD object tagged "gui" and its level controller (null on a HUD without one: the
+    /// hero's level-controller calls then do nothing).
     Ref<Entity> Canvas;
-    LevelLink guisSkriptt;
+    Ref<guiskript> guisSkriptt;
     /// The aiming cross (off at start).
     Ref<Image> CrosHair;
     /// The main camera and the object tagged "MainCamera".

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
+#include "game/flow/guiskript.h"
 #include "game/hero_integrated/hero_ctrl.h"
 
 #include <fmt/format.h>
@@ -117,7 +118,7 @@ void HeroCtrl::ActionRequests() {
             const Entity* inReach = inReach_.Get();
             const bool usable = inReach && (inReach->name == "Switch" || inReach->name == "Text");
             happened(usable ? fmt::format("use {}", inReach->name) : std::string("use nothing"));
-            guisSkriptt.TahnoutPakou();
+            if (guiskript* gui = guisSkriptt.Get()) gui->TahnoutPakou();
         }
     } else if (doThrow) {
         if (pocetShurikenu < 1)

@@ -6,6 +6,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/entity.h"
 #include "engine/physics/collider.h"
+#include "game/flow/guiskript.h"
+#include "game/flow/shown.h"
 #include "game/hero_integrated/hero_ctrl.h"
 #include "game/world/levers.h"
 
@@ -20,11 +22,12 @@ constexpr std::string_view kPushTag = "Push";
 
 void HeroCtrl::OnTriggerEnter(Collider& other) {
     Entity& obj = other.entity();
+    guiskript* gui = guisSkriptt.Get();
     // A lever that has been pulled is named "SwitchDone" and offers nothing any more.
     if (obj.name == kSwitchName && !PushObjectBool) {
         inReach_ = Ref<Entity>(&obj);
-        if (obj.Get<ClipPlayer>()) guisSkriptt.SetObjPaky(&obj);
-        guisSkriptt.ShowUseButton(true);
+        if (gui && obj.Get<ClipPlayer>()) gui->ObjPaky = Ref<Entity>(&obj);
+        if (gui) flow::SetShown(gui->TlacitkoNaSwitch, true);
     }
     if (obj.CompareTag(kPushTag)) {
         Push = true;
@@ -32,27 +35,30 @@ void HeroCtrl::OnTriggerEnter(Collider& other) {
     }
     if (obj.name == kSignName && !PushObjectBool) {
         inReach_ = Ref<Entity>(&obj);
-        if (obj.Get<SkriptNaText>()) guisSkriptt.SetObjPaky(&obj);
-        guisSkriptt.ShowUseButton(true);
+        if (gui && obj.Get<SkriptNaText>()) gui->ObjPaky = Ref<Entity>(&obj);
+        if (gui) flow::SetShown(gui->TlacitkoNaSwitch, true);
     }
 }
 
 void HeroCtrl::OnTriggerExit(Collider& other) {
     Entity& obj = other.entity();
+    guiskript* gui = guisSkriptt.Get();
     // A lever pulled while in reach is left as "SwitchDone": it must not stay at hand.
     if ((obj.name == kSwitchName || obj.name == kSwitchDoneName) && !PushObjectBool) {
         if (inReach_.Get() == &obj) inReach_.Reset();
-        if (guisSkriptt.ObjPaky() == &obj) guisSkriptt.SetObjPaky(nullptr);
-        guisSkriptt.ShowUseButton(false);
+        if (gui && gui->ObjPaky.Get() == &obj) gui->ObjPaky.Reset();
+        if (gui) flow::SetShown(gui->TlacitkoNaSwitch, false);
     }
     if (obj.CompareTag(kPushTag) && !PushObjectBool) {
-        guisSkriptt.ShowUseButton(false);
+        if (gui) flow::SetShown(gui->TlacitkoNaSwitch, false);
         Push = false;
     }
     if (obj.name == kSignName && !PushObjectBool) {
         if (inReach_.Get() == &obj) inReach_.Reset();
-        guisSkriptt.SetObjPaky(nullptr);
-        guisSkriptt.ShowUseButton(false);
+        if (gui) {
+            gui->ObjPaky.Reset();
+            flow::SetShown(gui->TlacitkoNaSwitch, false);
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include "game/hero_integrated/hero_integrated_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
-#include "game/world/levers.h"
 #include "game/world/world_types.h"
 
 #include <fstream>
@@ -16,28 +15,6 @@
 #include <stdexcept>
 
 namespace ridge::hero_ctrl_test {
-
-void TestLevelController::Reflect(TypeInfo<TestLevelController>& t) {
-    t.field("ObjPaky", &TestLevelController::ObjPaky)
-        .field("TlacitkoNaSwitch", &TestLevelController::TlacitkoNaSwitch)
-        .field("coinLabel", &TestLevelController::coinLabel)
-        .field("dalsiToasty", &TestLevelController::dalsiToasty)
-        .field("dalsiToasty2", &TestLevelController::dalsiToasty2)
-        .field("tlacitka", &TestLevelController::tlacitka)
-        .method("TahnoutPakou", &TestLevelController::TahnoutPakou);
-}
-
-void TestLevelController::TahnoutPakou() {
-    if (Entity* button = TlacitkoNaSwitch.Get()) button->SetActive(false);
-    Entity* target = ObjPaky.Get();
-    if (!target) return;
-    if (target->Get<ClipPlayer>()) {
-        if (PullSwitch(*target)) ++pulls;
-    } else {
-        ++signsRead;
-    }
-    ObjPaky.Reset();
-}
 
 namespace {
 
@@ -59,7 +36,6 @@ CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vecto
         RegisterHeroIntegratedTypes();
         RegisterWorldTypes();
         RegisterHudTypes();
-        TypeRegistry::Register<TestLevelController>("HeroTestLevelController");
         InstallEngine(sim.world(), {.headless = true});
         if (!gameController) {
             std::vector<std::string> errors;
@@ -81,7 +57,7 @@ CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vecto
     hero_ = heroEntity->Get<HeroCtrl>();
     anim_ = heroEntity->Get<AnimController>();
     body_ = heroEntity->Get<Rigidbody>();
-    level_ = hud->Get<TestLevelController>();
+    level_ = hud->Get<guiskript>();
     input_ = sim_->world().System<InputSystem>();
     if (!hero_ || !anim_ || !body_ || !level_ || !input_)
         throw std::runtime_error("the hero or the HUD lacks a component");

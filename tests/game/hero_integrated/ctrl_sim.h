@@ -11,6 +11,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/graphic.h"
+#include "game/flow/guiskript.h"
 #include "game/hero_integrated/hero_ctrl.h"
 #include "tests/support/sim_world.h"
 
@@ -22,21 +23,6 @@
 #include <vector>
 
 namespace ridge::hero_ctrl_test {
-
-/// Stands in for the level controller on the HUD: the fields and the use operation the hero
-/// reaches by name. Its use operation pulls the lever at hand (or counts a sign read) and then
-/// clears `ObjPaky`, as the level controller does.
-class TestLevelController final : public Component {
-public:
-    Ref<Entity> ObjPaky;
-    Ref<Entity> TlacitkoNaSwitch;
-    Ref<Text> coinLabel;
-    List<Ref<Entity>> dalsiToasty, dalsiToasty2, tlacitka;
-    int pulls = 0;
-    int signsRead = 0;
-    void TahnoutPakou();
-    static void Reflect(TypeInfo<TestLevelController>& t);
-};
 
 struct CtrlSimOptions {
     /// Fixture scene relative to tests/fixtures.
@@ -56,7 +42,7 @@ public:
     AnimController& anim() const { return *anim_; }
     Rigidbody& body() const { return *body_; }
     Transform& t() const { return hero_->transform(); }
-    TestLevelController& level() const { return *level_; }
+    guiskript& level() const { return *level_; }
     /// Words the hero raised through `happened`, in order.
     const std::vector<std::string>& happenings() const { return *happened_; }
     bool Happened(std::string_view word) const;
@@ -90,7 +76,7 @@ private:
     HeroCtrl* hero_ = nullptr;
     AnimController* anim_ = nullptr;
     Rigidbody* body_ = nullptr;
-    TestLevelController* level_ = nullptr;
+    guiskript* level_ = nullptr;
     InputSystem* input_ = nullptr;
     std::shared_ptr<std::vector<std::string>> happened_;
     std::int64_t nextFinger_ = 1;

@@ -426,12 +426,13 @@ TEST_F(HeroCtrlTest, ALeverInReachIsForgottenOnLeavingAndOncePulled) {
     s.Press("PushButton");
     s.Step();
     EXPECT_EQ(lever.name, "SwitchDone");
-    EXPECT_EQ(s.level().pulls, 1);
+    EXPECT_EQ(s.level().ObjPaky.Get(), nullptr);
+    EXPECT_FALSE(button.activeSelf());
     EXPECT_TRUE(s.Happened("use Switch"));
     s.Press("PushButton");
     s.Step();
-    EXPECT_EQ(s.level().pulls, 1);
     EXPECT_TRUE(s.Happened("use nothing"));
+    EXPECT_FALSE(button.activeSelf());
     // A pulled lever offers nothing when the hero comes back.
     s.Place(Vec3(20, 0, -10));
     s.Step(3);
@@ -464,7 +465,9 @@ TEST_F(HeroCtrlTest, ASignIsReadWithTheUseButton) {
     EXPECT_TRUE(s.sim().Find("HUD/UseButton").activeSelf());
     s.Press("PushButton");
     s.Step();
-    EXPECT_EQ(s.level().signsRead, 1);
+    Entity& panel = s.sim().Find("HUD/Sign");
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(s.sim().Get<Text>("HUD/Sign/Line").text, "Mind the gap");
     EXPECT_TRUE(s.anim().GetBool("Push") || s.anim().CurrentState(0).IsTag("Action"));
     s.Place(Vec3(40, 0, -10));
     s.Step(3);
