@@ -475,6 +475,19 @@ TEST_F(HeroCtrlTest, ASignIsReadWithTheUseButton) {
     EXPECT_FALSE(s.sim().Find("HUD/UseButton").activeSelf());
 }
 
+TEST_F(HeroCtrlTest, AShopStallOffersTheShopOnItsCategory) {
+    CtrlSim s;
+    Entity& button = s.sim().Find("HUD/ShopButton");
+    s.Place(Vec3(80, 0, 0));
+    s.Step(3);
+    EXPECT_TRUE(button.activeSelf());
+    EXPECT_EQ(saved::Get(keys::vyber), 2);  // "sword"
+    EXPECT_EQ(saved::Get(keys::ingame), 1);
+    s.Place(Vec3(80, 0, -10));
+    s.Step(3);
+    EXPECT_FALSE(button.activeSelf());
+}
+
 // ---------------------------------------------------------------- jumps and dances
 
 // On the fixture controller and on the game's own.
