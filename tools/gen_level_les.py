@@ -438,7 +438,8 @@ def forest(rng):
 # ---------------------------------------------------------------- the path's pieces
 # (Each returns a list of objects. Pieces marked "later" carry the names and tags the hero and
 # the level controller react to, so that a later change only adds behaviour: stars, the map
-# marker, the shop trigger, pickups and the exit do nothing until their handling exists.)
+# marker, pickups and the exit do nothing until their handling exists. The shop stall offers the
+# shop already.)
 
 
 def start_clearing():
@@ -606,7 +607,7 @@ def lever_gate():
 
 
 def shop_glade():
-    """The sword merchant's stall; later: the hero's shop button shows inside its trigger."""
+    """The sword merchant's stall: inside its trigger the hero's shop button shows."""
     x, z = POINTS["shop glade"]
     sx, sz = x - 5.5, z + 0.5
     y = ground(sx, sz)
