@@ -41,6 +41,7 @@ sys.dont_write_bytecode = True  # run from the source tree: leave no caches besi
 
 import content_files  # noqa: E402
 import gen_menu_scenes as ui  # noqa: E402
+from scene_nodes import node as obj, prefab  # noqa: E402
 
 ROOT = content_files.ROOT
 SCENE = "1_les"
@@ -210,49 +211,6 @@ def local(p):
 
 
 # ---------------------------------------------------------------- building blocks
-
-
-def obj(name, components=None, children=None, pos=None, rot=None, scale=None, tag=None,
-        layer=None, active=True):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        t["rotation"] = [round(v, 2) for v in rot]
-    if scale is not None:
-        t["scale"] = [round(v, 3) for v in scale]
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def prefab(name, pos=None, rot=None, scale=None, rename=None, overrides=None):
-    o = {"prefab": name}
-    if rename:
-        o["name"] = rename
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        t["rotation"] = [round(v, 2) for v in rot]
-    if scale is not None:
-        t["scale"] = [round(v, 3) for v in scale]
-    if t:
-        o["transform"] = t
-    if overrides:
-        o["overrides"] = overrides
-    return o
 
 
 def mesh(shape, size, color, **renderer):

@@ -12,6 +12,8 @@ import pathlib
 import re
 import json
 
+import scene_nodes
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
 # ---------------------------------------------------------------- building blocks
@@ -19,27 +21,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
 def node(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None,
          layer=None, active=True):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        t["rotation"] = [round(v, 2) for v in rot]
-    if scale is not None:
-        t["scale"] = list(scale)
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+    """An object, placing first (the order the naval pieces are written in)."""
+    return scene_nodes.node(name, comps, children, pos, rot, scale, tag, layer, active)
 
 
 def mesh(shape, size, color, emission=None, glow=0.0):
