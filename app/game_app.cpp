@@ -18,6 +18,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/validate.h"
+#include "game/flow/progress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +96,11 @@ bool OpenFirstScene(World& world, const AppOptions& options) {
             return false;
         }
         name = list.scenes.front();
+    } else {
+        // A level started directly skips the main menu, which seeds a new player's progress
+        // (gold, the ship's strength, the owned items); without it a ship would sail with no
+        // life at all.
+        flow::SeedFirstRun();
     }
     auto op = scenes.LoadSceneNow(name);
     if (op->failed()) {
