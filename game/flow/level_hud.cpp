@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/leaving.h"
 #include "game/flow/saved_keys.h"
 #include "game/flow/shown.h"
 #include "game/world/levers.h"
@@ -314,16 +315,9 @@ void LevelHud::LevelUp(int n) {
 
 // ---------------------------------------------------------------- leaving the level
 
-void LevelHud::toMainMenu() {
-    Time::SetTimeScale(1);
-    if (SceneManager* scenes = world().System<SceneManager>()) scenes->LoadScene(kMainMenu);
-}
+void LevelHud::toMainMenu() { flow::LeaveFor(world(), kMainMenu); }
 
-void LevelHud::Restart() {
-    Time::SetTimeScale(1);
-    if (SceneManager* scenes = world().System<SceneManager>())
-        scenes->LoadScene(scenes->SceneNameOf(entity()));
-}
+void LevelHud::Restart() { flow::ReloadSceneOf(*this); }
 
 void LevelHud::kampan() {
     // In the background, without the loading bar; the scene takes over once it is read.

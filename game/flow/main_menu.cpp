@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/leaving.h"
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
@@ -448,8 +449,7 @@ void mainMenu::reset() {
     ShowObj(kResetConfirm, false);
     flow::ResetProgress();
     Log::Info("main menu: every saved key deleted; the menu starts afresh");
-    if (SceneManager* scenes = world().System<SceneManager>())
-        scenes->LoadScene(scenes->SceneNameOf(entity()));
+    flow::ReloadSceneOf(*this);
 }
 
 void mainMenu::cancel() { ShowObj(kResetConfirm, false); }

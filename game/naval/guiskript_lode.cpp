@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/leaving.h"
 #include "game/flow/progress.h"
 #include "game/flow/saved_keys.h"
 #include "game/flow/shown.h"
@@ -249,15 +250,10 @@ void guiskriptLode::pause() {
 
 void guiskriptLode::mainmenu() {
     // Leaving from the pause panel must not take the stopped clock into the menu.
-    Time::SetTimeScale(1);
-    if (SceneManager* scenes = world().System<SceneManager>()) scenes->LoadScene(kMainMenu);
+    flow::LeaveFor(world(), kMainMenu);
 }
 
-void guiskriptLode::repeat() {
-    Time::SetTimeScale(1);
-    if (SceneManager* scenes = world().System<SceneManager>())
-        scenes->LoadScene(scenes->SceneNameOf(entity()));
-}
+void guiskriptLode::repeat() { flow::ReloadSceneOf(*this); }
 
 void guiskriptLode::nextLevel() {
     SetShown(VictoryGUI2, false);
