@@ -7,8 +7,9 @@ that both heroes carry the same weapon slots for Create_Weapon. The bones carry 
 their own yet (the integrated hero's rag doll adds them). The root, tagged "Player" on layer 9,
 has one body and a capsule whose friction HeroCtrl switches between 0 (moving) and 3
 (standing on a slope), the animation controller "baseC", an audio source, the weapon builder,
-HeroCtrl and its state log. A camera child sits behind and above the hero with the aiming
-points the ranged weapons use.
+HeroCtrl and its state log, and the follow camera HeroCamera. The camera pivot (a child of the
+root that HeroCamera takes out of the hero at start) holds the main camera with the aiming points
+the ranged weapons use.
 
 Usage:  gen_hero_integrated.py [--check] [content-dir]
   content-dir  defaults to content/ next to the tools folder
@@ -57,6 +58,38 @@ def repath(paths):
     return [NAME + p[len(SOURCE):] if p.startswith(SOURCE + "/") else p for p in paths]
 
 
+# The follow camera. The look pad's scale (the HUD's pad) is set for the hero's own turning; the
+# orbit's yaw factor matches it, so the pad turns the view as fast whether it orbits the camera
+# or turns the walking hero.
+ORBIT_YAW_SPEED = 0.7
+# Where the pivot starts: the follow view's place with the camera's defaults (5 m back along a
+# 22-degree pitch, raised by 2 / 1.2 m), so the first frame already looks as the camera will.
+PIVOT_START = [0, 3.54, -4.64]
+PIVOT_PITCH = 22
+
+
+def camera_rig():
+    """The camera pivot HeroCamera moves, with the main camera and its aiming points in it."""
+    main = {
+        "name": "Main Camera", "tag": "MainCamera",
+        "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 250}},
+            {"type": "AudioListener"},
+            {"type": "VariableManager",
+             "fields": {"SipTarget": f"{NAME}/CameraPivot/Main Camera/SipTarget",
+                        "SipKamera": f"{NAME}/CameraPivot/Main Camera/SipKamera"}}],
+        "children": [
+            {"name": "SipTarget", "transform": {"position": [0, 0, 30]}},
+            {"name": "SipKamera", "transform": {"position": [0.4, -0.3, 1]}}]}
+    return {"name": "CameraPivot",
+            "transform": {"position": PIVOT_START, "rotation": [PIVOT_PITCH, 0, 0]},
+            "children": [main]}
+
+
+def hero_camera():
+    return {"type": "HeroCamera", "fields": {"xSpeed": ORBIT_YAW_SPEED}}
+
+
 def hero(source):
     src = source["objects"][0]
     rig = next(c for c in src["children"] if c["name"] == "root")
@@ -64,18 +97,7 @@ def hero(source):
     create_weapon = {"type": "Create_Weapon",
                      "fields": {k: repath(weapons["fields"][k]) for k in WEAPON_LISTS
                                 if k in weapons["fields"]}}
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera",
-        "transform": {"position": [0, 2.4, -3.9], "rotation": [14, 0, 0]},
-        "components": [
-            {"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 250}},
-            {"type": "AudioListener"},
-            {"type": "VariableManager",
-             "fields": {"SipTarget": f"{NAME}/Main Camera/SipTarget",
-                        "SipKamera": f"{NAME}/Main Camera/SipKamera"}}],
-        "children": [
-            {"name": "SipTarget", "transform": {"position": [0, 0, 30]}},
-            {"name": "SipKamera", "transform": {"position": [0.4, -0.3, 1]}}]}
+    camera = camera_rig()
     root = {
         "name": NAME, "tag": "Player", "layer": 9,
         "components": [
@@ -92,7 +114,8 @@ def hero(source):
             {"type": "HeroCtrl",
              "fields": {"animCtrl": {"baseC": "baseC", "climb": "climb", "swim": "swim",
                                      "fly": "fly"}}},
-            {"type": "HeroCtrlLog"}],
+            {"type": "HeroCtrlLog"},
+            hero_camera()],
         "children": [bare_rig(rig), camera]}
     return {"objects": [root]}
 
@@ -102,8 +125,9 @@ HEADER = (
     "file): the humanoid rig with the shop weapons' hand and back placeholders, one body and a "
     "capsule whose friction HeroCtrl sets (0 moving, 3 gripping a slope), the animation "
     "controller baseC, an audio source, the weapon builder, HeroCtrl with its four controller "
-    "assets and its state log (which speaks while an input script replays), and a camera child "
-    "behind and above the hero holding the aiming points SipTarget and SipKamera.")
+    "assets and its state log (which speaks while an input script replays), the follow camera "
+    "HeroCamera, and the camera pivot it moves (taken out of the hero at start) with the main "
+    "camera and its aiming points SipTarget and SipKamera.")
 
 
 def main(argv):

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "game/flow/guiskript.h"
 #include "game/flow/saved_keys.h"
+#include "game/hero_integrated/hero_camera.h"
 #include "game/hud/variable_manager.h"
 #include "game/world/create_weapon.h"
 
@@ -78,6 +79,7 @@ void HeroCtrl::Reflect(TypeInfo<HeroCtrl>& t) {
         .field("Push", &HeroCtrl::Push)
         .field("PushObject", &HeroCtrl::PushObject)
         .field("PushObjectBool", &HeroCtrl::PushObjectBool)
+        .field("BowAttackBool", &HeroCtrl::BowAttackBool)
         .field("doWalk", &HeroCtrl::doWalk)
         .field("ShortDamage", &HeroCtrl::ShortDamage)
         .method("updateSipyAshurikeny", &HeroCtrl::updateSipyAshurikeny)
@@ -94,6 +96,7 @@ void HeroCtrl::OnStart() {
     pocetSipuRed = saved::Get(keys::arrowsRed);
     pocetNaboju = saved::Get(keys::bullets);
     createWeapon = Ref<Create_Weapon>(Get<Create_Weapon>());
+    HeroCamScr = Ref<HeroCamera>(Get<HeroCamera>());
     audio = Ref<AudioSource>(Get<AudioSource>());
     // 3. Melee damage by difficulty.
     UpdateShortDamage();

@@ -44,6 +44,7 @@ class AudioSource;
 class CapsuleCollider;
 class Create_Weapon;
 class guiskript;
+class HeroCamera;
 class Entity;
 class Image;
 class Rigidbody;
@@ -177,6 +178,8 @@ public:
     bool Push = false;
     Ref<Entity> PushObject;
     bool PushObjectBool = false;
+    /// The hero is aiming the bow (the camera pitches slower and holds the re-alignment).
+    bool BowAttackBool = false;
     /// Anti-slide delay counter, seconds.
     float time = 1;
     /// Balance-beam leave delay, seconds.
@@ -205,6 +208,8 @@ public:
     Ref<CapsuleCollider> col;
     Ref<AudioSource> audio;
     Ref<Create_Weapon> createWeapon;
+    /// The follow camera on this object (null without one).
+    Ref<HeroCamera> HeroCamScr;
     /// The HUD object tagged "gui" and its level controller (null on a HUD without one: the
     /// hero's level-controller calls then do nothing).
     Ref<Entity> Canvas;

@@ -1,6 +1,7 @@
 #include "game/hero_integrated/hero_integrated_types.h"
 
 #include "engine/reflect/type_registry.h"
+#include "game/hero_integrated/hero_camera.h"
 #include "game/hero_integrated/hero_ctrl.h"
 #include "game/hero_integrated/hero_ctrl_log.h"
 
@@ -9,6 +10,7 @@ namespace ridge {
 void RegisterHeroIntegratedTypes() {
     TypeRegistry::Register<HeroCtrl>("HeroCtrl");
     TypeRegistry::Register<HeroCtrlLog>("HeroCtrlLog");
+    TypeRegistry::Register<HeroCamera>("HeroCamera");
 }
 
 }  // namespace ridge

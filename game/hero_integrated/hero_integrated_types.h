@@ -3,7 +3,7 @@
 
 namespace ridge {
 
-/// Registers HeroCtrl and HeroCtrlLog under their class names (idempotent). The application
+/// Registers HeroCtrl, HeroCtrlLog and HeroCamera under their class names (idempotent). The application
 /// and the test harness call it once at start-up.
 void RegisterHeroIntegratedTypes();
 

@@ -9,6 +9,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
 #include "game/flow/saved_keys.h"
+#include "game/hero_integrated/hero_camera.h"
 #include "game/hero_integrated/duration_timer.h"
 #include "game/hero_integrated/hero_ctrl_log.h"
 #include "game/world/levers.h"
@@ -345,9 +346,11 @@ TEST_F(HeroCtrlTest, PushButtonTakesTheCrateOnLayer8AndLetsItGoOnLayer13StillKin
 
 // Each physics step turns the hero by the pad's axis x mouseRotSpeed (0.7) x the camera
 // sensitivity (1.3 until the player sets one) x the step (0.02 s), in degrees; a third of it
-// while pushing.
+// while pushing. The camera's idle orbit (which takes the pad from a standing hero) is off here.
 TEST_F(HeroCtrlTest, LookPadTurnsTheHeroAThirdAsFastWhilePushing) {
     CtrlSim s;
+    s.t().entity().Get<HeroCamera>()->useIdleOrbit = false;
+    s.hero().canRotate = true;
     const auto yaw = [&] { return s.t().eulerAngles().y; };
     const float before = yaw();
     const int steps0 = static_cast<int>(s.sim().time().fixedTime / 0.02 + 0.5);
