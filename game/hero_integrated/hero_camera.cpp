@@ -96,13 +96,15 @@ void HeroCamera::OnStart() {
     hero = Ref<Transform>(&transform());
     hCtrl = Ref<HeroCtrl>(Get<HeroCtrl>());
     if (!main)
-        Log::Error("HeroCamera on '{}': no main camera (an object tagged \"MainCamera\" with a "
-                   "Camera); the camera stays where the scene put it",
-                   entity().name);
+        Log::Error(
+            "HeroCamera on '{}': no main camera (an object tagged \"MainCamera\" with a "
+            "Camera); the camera stays where the scene put it",
+            entity().name);
     else if (!pivot)
-        Log::Error("HeroCamera on '{}': the main camera '{}' has no parent to serve as the camera "
-                   "pivot; give it one",
-                   entity().name, main->entity().name);
+        Log::Error(
+            "HeroCamera on '{}': the main camera '{}' has no parent to serve as the camera "
+            "pivot; give it one",
+            entity().name, main->entity().name);
     xAngl = transform().eulerAngles().y;
     yAngl = kStartPitch;
     curDist = desDist = finalDist = heroDistance;

@@ -3,12 +3,12 @@
 // hero's quick turn to the camera's heading (across the 0/360 seam too), a paused game with a
 // finger on the look pad, the pitch clamp, and the first-person view with and without a head bone.
 
+#include "game/hero_integrated/hero_camera.h"
 #include "engine/core/world.h"
 #include "engine/input/touch_controls.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
-#include "game/hero_integrated/hero_camera.h"
 #include "tests/game/hero_integrated/ctrl_sim.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ TEST_F(HeroCameraTest, FollowViewSitsFiveMetresBackAlongTheStartingPitch) {
 
 // A wall between head and camera pulls the camera in at once to the hit distance less 0.1 m (a
 // wall right at the head keeps 0.2 m); once it is gone the distance eases back at rate 5 per
-// second and never passes the wanted 5 m.
+// second and never passes the wanted 5 m. Both views cast along the line to the wanted place.
 TEST_F(HeroCameraTest, WallSnapsTheCameraInAndItEasesBackOut) {
     struct Case {
         float face;  // distance of the wall's near face behind the hero, metres
@@ -85,38 +85,42 @@ TEST_F(HeroCameraTest, WallSnapsTheCameraInAndItEasesBackOut) {
     const Vec3 head(0, 2, 0);
     const Vec3 wanted(0, 3.54f, -4.64f);
     const float reach = glm::length(wanted - head);
-    for (const Case& c : {Case{1.9f, 1.9f / 4.64f * reach - 0.1f}, Case{3.0f, 3.0f / 4.64f * reach - 0.1f},
-                          Case{0.03f, HeroCamera::kMinWallDistance}}) {
-        CtrlSim s;
-        HeroCamera& cam = Cam(s);
-        s.Step(2);
-        ASSERT_NEAR(cam.curDist, 5.0f, 1e-4f);
-        // A wall from just above head height upwards, its near face `face` m behind the hero.
-        Entity& wall = Box(s, "Wall", Vec3(0, 4.5f, -c.face - 0.1f), Vec3(6, 5, 0.2f));
-        s.Step();
-        EXPECT_NEAR(cam.curDist, c.expected, 0.02f) << "face at " << c.face;
-        // Never in front of the hero's face; clear of the wall unless the wall is closer than
-        // the shortest distance.
-        EXPECT_LT(Pivot(s).position().z, 0.0f);
-        if (c.expected > HeroCamera::kMinWallDistance) {
-            EXPECT_GT(Pivot(s).position().z, -c.face);
-        }
-
-        s.sim().world().Destroy(wall);
-        s.Step();  // the wall goes at the end of this frame
-        const float from = cam.curDist;
-        s.Step();
-        const float dt = 1.0f / 60;
-        EXPECT_NEAR(cam.curDist, from + (5 - from) * 5 * dt, 0.01f);
-        float previous = cam.curDist;
-        for (int i = 0; i < 240; ++i) {
+    for (const bool follow : {true, false})
+        for (const Case& c :
+             {Case{1.9f, 1.9f / 4.64f * reach - 0.1f}, Case{3.0f, 3.0f / 4.64f * reach - 0.1f},
+              Case{0.03f, HeroCamera::kMinWallDistance}}) {
+            CtrlSim s;
+            HeroCamera& cam = Cam(s);
+            cam.camInput.do3rdP = follow;  // else the standing hero's orbit
+            s.Step(2);
+            ASSERT_NEAR(cam.curDist, 5.0f, 1e-4f);
+            // A wall from just above head height upwards, its near face `face` m behind the hero.
+            Entity& wall = Box(s, "Wall", Vec3(0, 4.5f, -c.face - 0.1f), Vec3(6, 5, 0.2f));
             s.Step();
-            EXPECT_GE(cam.curDist, previous);
-            EXPECT_LE(cam.curDist, 5.0f);
-            previous = cam.curDist;
+            EXPECT_NEAR(cam.curDist, c.expected, 0.02f)
+                << (follow ? "follow" : "orbit") << ", face at " << c.face;
+            // Never in front of the hero's face; clear of the wall unless the wall is closer than
+            // the shortest distance.
+            EXPECT_LT(Pivot(s).position().z, 0.0f);
+            if (c.expected > HeroCamera::kMinWallDistance) {
+                EXPECT_GT(Pivot(s).position().z, -c.face);
+            }
+
+            s.sim().world().Destroy(wall);
+            s.Step();  // the wall goes at the end of this frame
+            const float from = cam.curDist;
+            s.Step();
+            const float dt = 1.0f / 60;
+            EXPECT_NEAR(cam.curDist, from + (5 - from) * 5 * dt, 0.01f);
+            float previous = cam.curDist;
+            for (int i = 0; i < 240; ++i) {
+                s.Step();
+                EXPECT_GE(cam.curDist, previous);
+                EXPECT_LE(cam.curDist, 5.0f);
+                previous = cam.curDist;
+            }
+            EXPECT_NEAR(cam.curDist, 5.0f, 0.01f);
         }
-        EXPECT_NEAR(cam.curDist, 5.0f, 0.01f);
-    }
 }
 
 // The wall cast passes through trigger volumes and the hero's own colliders; the same solid box
@@ -190,8 +194,9 @@ TEST_F(HeroCameraTest, SettingOffFromAnOrbitTurnsTheHeroToTheCameraAcrossTheSeam
         bool pushing;
     };
     const Case cases[] = {
-        {0, 90, false},    {359.8f, 0.2f, false}, {350, 10, false}, {10, 300, false},
-        {0, 0, false},     {180, 270, false},     {0, 30, true},
+        {0, 90, false},   {359.8f, 0.2f, false}, {350, 10, false},
+        {10, 300, false}, {0, 0, false},         {180, 270, false},
+        {0, 30, true},    {0, -1e-3f, false},    {359.9999f, 0, false},
     };
     for (const Case& c : cases) {
         CtrlSim s;
@@ -220,8 +225,7 @@ TEST_F(HeroCameraTest, SettingOffFromAnOrbitTurnsTheHeroToTheCameraAcrossTheSeam
             EXPECT_LE(YawGap(last, now), rate / 60 + 0.05f) << c.heroYaw << " -> " << c.camYaw;
             last = now;
         }
-        const std::string label =
-            std::to_string(c.heroYaw) + " -> " + std::to_string(c.camYaw);
+        const std::string label = std::to_string(c.heroYaw) + " -> " + std::to_string(c.camYaw);
         EXPECT_EQ(cam.camState, CameraState::ThirdPerson) << label;
         EXPECT_TRUE(s.hero().canRotate) << label;
         EXPECT_FALSE(cam.fastRot) << label;
@@ -230,6 +234,24 @@ TEST_F(HeroCameraTest, SettingOffFromAnOrbitTurnsTheHeroToTheCameraAcrossTheSeam
         EXPECT_GE(frames, static_cast<int>(std::floor(gap / (rate / 60))) - 1) << label;
         EXPECT_LE(frames, static_cast<int>(std::ceil(gap / (rate / 60))) + 3) << label;
     }
+}
+
+// Within 0.5 degrees across the seam the hero counts as aligned even in a frame in which it
+// does not turn at all (the game paused as the stick is pushed).
+TEST_F(HeroCameraTest, YawsWithinHalfADegreeAcrossTheSeamCountAsAligned) {
+    CtrlSim s;
+    HeroCamera& cam = Cam(s);
+    s.t().SetRotation(math::FromEuler(Vec3(0, 359.8f, 0)));
+    cam.xAngl = 0.2f;
+    s.Step(2);
+    ASSERT_EQ(cam.camState, CameraState::Orbit);
+    s.sim().SetTimeScale(0);
+    s.Stick(0, 1);
+    s.Step();
+    EXPECT_EQ(cam.camState, CameraState::ThirdPerson);
+    EXPECT_TRUE(s.hero().canRotate);
+    EXPECT_FALSE(cam.fastRot);
+    EXPECT_NEAR(s.t().eulerAngles().y, 359.8f, 0.01f);  // no turn in a paused frame
 }
 
 TEST_F(HeroCameraTest, AimingTheBowHoldsTheReAlignmentWithoutCancellingIt) {
@@ -280,8 +302,8 @@ TEST_F(HeroCameraTest, PausedGameNeverSpinsOrPitchesTheCamera) {
     s.Step();
     const float yaw = cam.xAngl, pitch = cam.yAngl;
     const Quat view = Pivot(s).rotation();
-    drag(30);   // the finger goes on moving
-    s.Step(30); // and rests on the pad
+    drag(30);    // the finger goes on moving
+    s.Step(30);  // and rests on the pad
     EXPECT_FLOAT_EQ(cam.xAngl, yaw);
     EXPECT_FLOAT_EQ(cam.yAngl, pitch);
     EXPECT_LT(math::Angle(Pivot(s).rotation(), view), 1e-3f);
@@ -311,10 +333,10 @@ TEST_F(HeroCameraTest, ClampAngleWrapsOnceThenClamps) {
     struct Case {
         float angle, min, max, expected;
     };
-    for (const Case& c : {Case{370, -50, 60, 10}, Case{-370, -50, 60, -10}, Case{30, -50, 60, 30},
-                          Case{100, -50, 60, 60}, Case{-100, -50, 60, -50},
-                          Case{725, -50, 60, 60}, Case{-400, -50, 60, -40},
-                          Case{360, -50, 60, 60}, Case{-360, -50, 60, -50}}) {
+    for (const Case& c :
+         {Case{370, -50, 60, 10}, Case{-370, -50, 60, -10}, Case{30, -50, 60, 30},
+          Case{100, -50, 60, 60}, Case{-100, -50, 60, -50}, Case{725, -50, 60, 60},
+          Case{-400, -50, 60, -40}, Case{360, -50, 60, 60}, Case{-360, -50, 60, -50}}) {
         EXPECT_FLOAT_EQ(HeroCamera::ClampAngle(c.angle, c.min, c.max), c.expected)
             << "ClampAngle(" << c.angle << ", " << c.min << ", " << c.max << ")";
     }
