@@ -62,8 +62,11 @@ CLICK = ui.CLICK
 LOAD_SOUND = ui.LOAD_SOUND
 
 
-# ---------------------------------------------------------------- building blocks
+# Vertical against horizontal scale of the look pad (see the look pad below).
+LOOK_PAD_VERTICAL_SCALE = round(1 / 30, 4)
 
+
+# ---------------------------------------------------------------- building blocks
 
 def at(anchor, size, pos, pivot=(0.5, 0.5)):
     """A fixed-size rectangle (reference pixels) on a point anchor of its parent."""
@@ -446,9 +449,12 @@ def hud():
                                                                         "depth": 1}},
                                      {"type": "CanvasGroup"}],
                     [caption("Attack", 24)])
+    # The pad's scale suits the hero's own turning; the camera's pitch takes the vertical axis
+    # about 30 times quicker, so that axis reads a thirtieth (half the screen's height of drag
+    # pitches the follow view by about 60 degrees).
     look = ui.obj("FreeLook", [{"type": "TouchPad", "fields": {
         "name": "FreeLookTouchPad", "position": [0.28, 0.0], "size": [0.44, 1.0], "depth": -1,
-        "sensitivity": 6000}}])
+        "sensitivity": 6000, "verticalScale": LOOK_PAD_VERTICAL_SCALE}}])
     controls = ui.obj("Controls", [fill()], [movement(), actions()])
     resume = hud_button("ResumeButton", [0.5, 0.5], (280, 76), (0, -200), RESUME, "Resume", 28,
                         [call("pauseGame")], active=False, cancel=True)

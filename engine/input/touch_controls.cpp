@@ -133,6 +133,7 @@ void TouchPad::Reflect(TypeInfo<TouchPad>& t) {
         .field("horizontalAxis", &TouchPad::horizontalAxis)
         .field("verticalAxis", &TouchPad::verticalAxis)
         .field("sensitivity", &TouchPad::sensitivity)
+        .field("verticalScale", &TouchPad::verticalScale)
         .field("swipeIn", &TouchPad::swipeIn);
 }
 
@@ -154,7 +155,7 @@ void TouchPad::Moved(Vec2 at, Vec2) {
 
 void TouchPad::EndFrame(Vec2 screen) {
     const float h = std::max(1.0f, screen.y);
-    value_ = {moved_.x / h * sensitivity, -moved_.y / h * sensitivity};
+    value_ = {moved_.x / h * sensitivity, -moved_.y / h * sensitivity * verticalScale};
     if (!std::isfinite(value_.x) || !std::isfinite(value_.y)) value_ = {0, 0};
 }
 

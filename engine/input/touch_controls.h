@@ -174,6 +174,9 @@ public:
     /// Axis units per screen height of finger movement in one frame, divided by 100: with the
     /// default 100, moving 1 % of the screen height this frame reads 1.
     float sensitivity = 100;
+    /// Scale of the vertical axis against the horizontal one (1: both read the same), for a pad
+    /// whose vertical axis drives something quicker than its horizontal one (a camera's pitch).
+    float verticalScale = 1;
     /// Also take a finger that went down elsewhere and slides onto the pad.
     bool swipeIn = false;
 

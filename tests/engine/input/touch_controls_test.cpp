@@ -139,7 +139,13 @@ TEST_F(TouchTest, TouchPadReadsMovementAndSwipeInTakesAFingerFromAnotherControl)
     EXPECT_NEAR(TouchControls::Axis("VerticalFreeLook"), 2.0f, 1e-5);
     Frame();
     EXPECT_EQ(TouchControls::Axis("HorizontalFreeLook"), 0.0f);  // still finger, no motion
-    input.PushEvent(InputEvent::TouchUp(5, {510, 240}));
+    // A vertical scale slows the vertical axis only.
+    pad->verticalScale = 0.25f;
+    input.PushEvent(InputEvent::TouchMove(5, {520, 230}));
+    Frame();
+    EXPECT_NEAR(TouchControls::Axis("HorizontalFreeLook"), 2.0f, 1e-5);
+    EXPECT_NEAR(TouchControls::Axis("VerticalFreeLook"), 0.5f, 1e-5);
+    input.PushEvent(InputEvent::TouchUp(5, {520, 230}));
     Frame();
 
     // A finger pressing "Attack" slides onto the pad: without swipe-in the pad ignores it.
