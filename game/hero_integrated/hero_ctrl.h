@@ -111,7 +111,7 @@ public:
     // ---- tunables
     /// Layers the grounded ray hits.
     LayerMask groundLayers = LayerMask::Everything();
-    /// The look pad may turn the hero.
+    /// The look pad may turn the hero (the camera clears it while it orbits a standing hero).
     bool canRotate = true;
     /// Playback speed of the animation controller.
     float animSpeed = 1.2f;

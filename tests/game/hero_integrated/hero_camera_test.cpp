@@ -150,6 +150,21 @@ TEST_F(HeroCameraTest, WallCastIgnoresTriggersAndTheHerosOwnColliders) {
     }
 }
 
+// Looking up from low down, the line from the head leaves through the top of the hero's own
+// capsule on its way to the ground behind: only the ground counts.
+TEST_F(HeroCameraTest, WallCastLeavesThroughTheHerosOwnCapsule) {
+    CtrlSim s;
+    HeroCamera& cam = Cam(s);
+    cam.yAngl = -50;
+    s.Step(3);
+    const float pitch = -50 * math::kDeg2Rad;
+    const Vec3 head(0, 2, 0);
+    const Vec3 wanted = -(Vec3(0, -std::sin(pitch), std::cos(pitch)) * 5.0f) + Vec3(0, 2 / 1.2f, 0);
+    ASSERT_LT(wanted.y, 0.0f);  // the wanted place is under the ground
+    const float toGround = glm::length(wanted - head) * head.y / (head.y - wanted.y);
+    EXPECT_NEAR(cam.curDist, toGround - 0.1f, 0.02f);
+}
+
 // ---------------------------------------------------------------- idle orbit and re-alignment
 
 // Standing still the camera orbits at once and the hero controller leaves the turning to it;
