@@ -3,8 +3,8 @@
 
 namespace ridge {
 
-/// Registers HeroCtrl, HeroCtrlLog and HeroCamera under their class names (idempotent). The application
-/// and the test harness call it once at start-up.
+/// Registers HeroCtrl, HeroCtrlLog and HeroCamera under their class names (idempotent). The
+/// application and the test harness call it once at start-up.
 void RegisterHeroIntegratedTypes();
 
 }  // namespace ridge
