@@ -476,16 +476,23 @@ def balance_beam():
 
 def crate(name, pos):
     """A pushable crate: tagged "Push" on layer 13, a body, a solid box and a trigger box 0.8 m
-    larger that tells the hero it is in reach."""
+    larger that tells the hero it is in reach. Taller than the hero's highest vault probe
+    (1.8 m), so a running hero stops at it instead of vaulting over the pass."""
     s = 1.2
+    tall = 2.1
     return obj(name, [
         # Heavy, so bumping into it barely moves it: the push button is the way to move it.
-        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4}},
-        box_collider([s, s, s], [0, s / 2, 0]),
-        box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
+        # Upright on the sloping path, so its face stands plumb for the hero's wall probes.
+        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4,
+                                         "constraints": 80}},  # no tipping (x, z)
+        box_collider([s, tall, s], [0, tall / 2, 0]),
+        box_collider([s + 0.8, tall + 0.8, s + 0.8], [0, tall / 2, 0], trigger=True),
     ], [
-        obj("Boards", mesh("Box", [s, s, s], PLANK), pos=[0, s / 2, 0]),
-        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, s - 0.12, 0]),
+        obj("Boards", mesh("Box", [s, tall, s], PLANK), pos=[0, tall / 2, 0]),
+        obj("Band middle", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK),
+            pos=[0, tall / 2, 0]),
+        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK),
+            pos=[0, tall - 0.12, 0]),
         obj("Band bottom", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, 0.12, 0]),
     ], pos=pos, tag="Push", layer=13)
 

@@ -54,9 +54,11 @@ void HeroCtrl::OnUpdate() {
             case BaseState::Base:
                 _Base(dt);
                 break;
-            // Climbing (_Climb), swimming (_Swim), flying (_Fly), combat (_Combat) and the
-            // ragdoll (_PhysX) plug in here; nothing enters those states yet.
             case BaseState::Climb:
+                _Climb();
+                break;
+            // Swimming (_Swim), flying (_Fly), combat (_Combat) and the ragdoll (_PhysX) plug
+            // in here; nothing enters those states yet.
             case BaseState::Swim:
             case BaseState::Fly:
             case BaseState::Combat:

@@ -3,7 +3,8 @@
 
 namespace ridge {
 
-/// Registers HeroCtrl and HeroCtrlLog under their class names (idempotent). The application
+/// Registers HeroCtrl and HeroCtrlLog under their class names and the vault states' behaviour
+/// ClimbLedgeCheckAnimationStatus under its own (idempotent). The application
 /// and the test harness call it once at start-up.
 void RegisterHeroIntegratedTypes();
 
