@@ -14,11 +14,14 @@
 ///
 /// The file is split by concern: hero_ctrl.cpp (fields, start, small operations),
 /// hero_ctrl_frame.cpp (the frame, fall tracking, physics step), hero_ctrl_ground.cpp (root
-/// motion, the Base step, pushing, anti-slide friction, double taps), hero_ctrl_triggers.cpp.
+/// motion, the Base step, pushing, anti-slide friction, double taps), hero_ctrl_climb.cpp (the
+/// hold search and the Climb state with its one exit, ExitClimb), hero_ctrl_climb_walls.cpp
+/// (vaults, wall runs), hero_ctrl_triggers.cpp.
 ///
-/// Climbing, combat and weapon draws, ranged weapons, the cannon, swimming, flying, the ragdoll,
-/// damage and the level end plug into the steps marked for them; until they exist those
-/// branches do nothing and the hero stays in `Base`.
+/// Combat and weapon draws, ranged weapons, the cannon, swimming, flying, the ragdoll, damage
+/// and the level end plug into the steps marked for them; until they exist those branches do
+/// nothing (a climb that ends with a weapon drawn returns to `Combat`, whose step is one of
+/// them).
 
 #include "engine/anim/anim_controller.h"
 #include "engine/audio/audio_clip.h"

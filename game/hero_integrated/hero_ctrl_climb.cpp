@@ -202,7 +202,8 @@ void HeroCtrl::CheckClimb() {
     }
     if (hitSomething && climbLong) hitDistance = hit.distance;
     if (climbState != ClimbState::None)
-        if (const Transform* hold = curT.Get()) happened(fmt::format("hold {}", hold->entity().name));
+        if (const Transform* hold = curT.Get())
+            happened(fmt::format("hold {}", hold->entity().name));
 }
 
 // ---------------------------------------------------------------- the Climb state
@@ -288,8 +289,8 @@ void HeroCtrl::ClimbTo() {
     if (isOverhang) anim.SetBool("Overhang", true);
     const Transform* hold = curT.Get();
     const HoldKind kind = hold ? HoldKindOf(hold->entity().name) : HoldKind::Unknown;
-    climbState = kind == HoldKind::Area || kind == HoldKind::Wall ? ClimbState::Wall
-                                                                 : ClimbState::Edge;
+    climbState =
+        kind == HoldKind::Area || kind == HoldKind::Wall ? ClimbState::Wall : ClimbState::Edge;
     happened(climbState == ClimbState::Wall ? "on the wall" : "hanging");
 }
 
@@ -311,8 +312,8 @@ void HeroCtrl::EdgeClimb() {
     if (!st.IsTag("Oh") && !anim.IsInTransition(0)) {
         if (h != 0) {
             const float side = h > 0 ? 1.0f : -1.0f;
-            const Vec3 hands = t.position() + t.forward() * climbOffsetToWall +
-                               t.up() * heightOffsetToEdge;
+            const Vec3 hands =
+                t.position() + t.forward() * climbOffsetToWall + t.up() * heightOffsetToEdge;
             RaycastHit hit;
             if (Physics::SphereCast(hands, kCornerProbeRadius, t.right() * side, hit,
                                     kCornerProbeReach, climbLayers)) {
@@ -371,7 +372,7 @@ void HeroCtrl::CornerLerp(float speed) {
     }
     Transform& t = transform();
     const Vec3 goal = nextPoint + t.right() * cornerReach - t.forward() * climbOffsetToWall -
-                        t.up() * heightOffsetToEdge;
+                      t.up() * heightOffsetToEdge;
     const float angle = math::Angle(t.right(), hold->right());
     anim.SetBool("HangL", false);
     anim.SetBool("HangR", false);
@@ -411,8 +412,8 @@ void HeroCtrl::WallClimb() {
     MatchP(std::abs(local.z), climbOffsetToWall, t.forward(), -t.forward());
     if (v == 0) return;
     Vec3 goal = t.position() + t.up() * (v > 0 ? 1.0f : -1.0f);
-    if (v < 0 && (grounded || !Physics::Raycast(t.position(), t.forward(), climbOffsetToWall,
-                                                climbLayers))) {
+    if (v < 0 && (grounded ||
+                  !Physics::Raycast(t.position(), t.forward(), climbOffsetToWall, climbLayers))) {
         climbState = ClimbState::None;
         goal = t.position();
     }

@@ -62,8 +62,8 @@ void HeroCtrl::WallGround() {
         if (PushObjectBool) {
             nasobekRadius = kPushingReach;
             anim.SetInt("HandLow", wallHigh || wallLow ? 2 : 1);
-            const bool steering = v > 0.3f || h > 0.3f || h < -0.3f || v < -0.3f || y < -0.2f ||
-                                  y > 0.2f;
+            const bool steering =
+                v > 0.3f || h > 0.3f || h < -0.3f || v < -0.3f || y < -0.2f || y > 0.2f;
             if (sound && scrape && *scrape) {
                 if (steering && !(sound->isPlaying() && sound->clip == *scrape)) {
                     sound->clip = *scrape;
@@ -87,9 +87,9 @@ void HeroCtrl::WallGround() {
         return;
     }
     // 3. The probes, high first; each one uses the ones before it (and the low one last frame's).
-    wallHigh = Physics::Raycast(pos + up * nasobekWall, forward, radius * nasobekRadius,
-                                wallRunLayers) &&
-               !wallLow;
+    wallHigh =
+        Physics::Raycast(pos + up * nasobekWall, forward, radius * nasobekRadius, wallRunLayers) &&
+        !wallLow;
     wallMedium =
         Physics::Raycast(pos + up * 1.0f, forward, radius * kReach, wallRunLayers) && !wallHigh;
     wallLow = Physics::Raycast(pos + up * 0.6f, forward, radius * nasobekRadius, wallRunLayers) &&
