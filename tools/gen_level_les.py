@@ -712,6 +712,18 @@ def climbing_crag(objects):
             rot=[0, 0, 3]),
     ], pos=[ox + 0.5, round(wy - 0.02, 3), wz]))
 
+    # Boulders of the nature kit at the crag's feet and on its back, clear of the way up, the
+    # wing's top and the ramp.
+    for i, (kit, x, z, yaw, size, on_top) in enumerate([
+            ("Boulder01", ox - 3.9, face_z - 0.9, 30, 1.3, False),
+            ("Boulder03", ox - 5.6, face_z + 0.2, 110, 1.1, False),
+            ("RockCluster01", ox - 3.4, face_z - 4.6, 200, 1.0, False),
+            ("Boulder02", ox - 2.5, face_z + 3.4, 75, 1.2, True),
+            ("RockCluster02", ox + 1.0, face_z + 3.6, 160, 1.1, True),
+            ("Boulder01", wing_x + 12.0, face_z - 3.2, 250, 1.0, False)]):
+        pos = [round(x, 3), round(top if on_top else ground(x, z), 3), round(z, 3)]
+        out.append(prefab(f"world/nature/{kit}", pos=pos, rot=[0, yaw, 0], scale=[size] * 3,
+                          rename=f"Crag rock {i}"))
     # The forest scatter keeps off the crag's ground.
     def inside(o):
         p = o.get("transform", {}).get("position")

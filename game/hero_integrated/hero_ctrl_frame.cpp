@@ -58,7 +58,10 @@ void HeroCtrl::OnUpdate() {
                 _Climb();
                 break;
             // Swimming (_Swim), flying (_Fly), combat (_Combat) and the ragdoll (_PhysX) plug
-            // in here; nothing enters those states yet.
+            // in here; nothing enters those states yet but a climb that ends with a weapon
+            // drawn (Combat). The combat and swimming steps call WallGround, WallRun and, on a
+            // climb request, CheckClimb then EnterClimb, as the Base step does; a rag doll
+            // starting calls ExitClimb first.
             case BaseState::Swim:
             case BaseState::Fly:
             case BaseState::Combat:
