@@ -180,6 +180,34 @@ TEST_F(HeroCtrlClimbTest, ACornerIsTurnedOntoTheNextHoldWithinASecondAndAHalf) {
     EXPECT_LT(s.t().position().z, 1.0f - 0.3f);  // clear of the first face
 }
 
+TEST_F(HeroCtrlClimbTest, AHeldClimbButtonCatchesTheNextHoldAsTheHeroLetsGoOfAnEdge) {
+    CtrlSim s(Options());
+    HangBelow(s, Vec3(18.0f, 0, 0.6f));
+    const Transform* first = s.hero().curT.Get();
+    s.Stick(-1, 0);
+    ASSERT_TRUE(StepUntil(s, 600, [&] { return s.anim().GetBool("HangL"); }));
+    // The button held from the hang's end on; its repeat is kept back until the hero lets go.
+    s.Touch("Climb", true);
+    ASSERT_TRUE(StepUntil(s, 120, [&] {
+        if (s.hero().climbState == Climb::None) return true;
+        s.hero().halfSec = 0;
+        return false;
+    }));
+    s.hero().halfSec = 0.4f;  // the repeat falls on the next frame
+    s.Step();
+    // Let go and caught the ledge above at once: climbing again, not frozen on foot.
+    EXPECT_EQ(s.hero().baseState, HeroCtrl::BaseState::Climb);
+    EXPECT_EQ(s.anim().controller, "climb");
+    EXPECT_EQ(s.hero().climbState, Climb::Climb);
+    ASSERT_NE(s.hero().curT.Get(), nullptr);
+    EXPECT_NE(s.hero().curT.Get(), first);
+    s.Touch("Climb", false);
+    s.Stick(0, 0);
+    EXPECT_TRUE(StepUntil(s, 300, [&] { return s.hero().climbState == Climb::Edge; }));
+    s.Step(60);  // the hang settles at its height below the new ledge
+    EXPECT_NEAR(s.t().position().y, 3.7f - s.hero().heightOffsetToEdge, 0.02f);
+}
+
 TEST_F(HeroCtrlClimbTest, PullingUpEndsOnceTheMotionPassesItsEndAndStandsTheHeroOnTheTop) {
     CtrlSim s(Options());
     HangBelow(s, Vec3(0, 0, 0.6f));
