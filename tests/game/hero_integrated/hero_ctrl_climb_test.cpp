@@ -232,6 +232,46 @@ TEST_F(HeroCtrlClimbTest, PullingUpEndsOnceTheMotionPassesItsEndAndStandsTheHero
     EXPECT_GT(s.t().position().z, 1.0f + 0.2f);
 }
 
+TEST_F(HeroCtrlClimbTest, AWallFaceIsClimbedUpToItsTopEdgeAndOverTheTop) {
+    CtrlSim s(Options());
+    StandAt(s, Vec3(120, 0, 0.6f));
+    s.Press("Climb");
+    EXPECT_EQ(s.hero().climbState, Climb::Wall);
+    EXPECT_EQ(s.hero().baseState, HeroCtrl::BaseState::Climb);
+    EXPECT_TRUE(s.hero().isTop);  // a face leads to its top
+    // Without the stick the hero stays where it holds on.
+    s.Step(30);
+    const float heldAt = s.t().position().y;
+    s.Step(30);
+    EXPECT_NEAR(s.t().position().y, heldAt, 0.01f);
+    // Up the face until the hands reach its top edge (4 m): then it hangs from the edge.
+    s.Stick(0, 1);
+    ASSERT_TRUE(StepUntil(s, 600, [&] { return s.hero().climbState == Climb::Edge; }));
+    EXPECT_FALSE(s.anim().GetBool("WallClimb"));
+    EXPECT_NEAR(s.t().position().y, 4.0f - s.hero().heightOffsetToEdge * 1.1f, 0.05f);
+    s.Stick(0, 0);
+    s.Step(10);
+    s.Press("Climb");
+    ASSERT_TRUE(StepUntil(s, 300, [&] { return s.hero().baseState == HeroCtrl::BaseState::Base; }));
+    s.Step(60);
+    EXPECT_TRUE(s.hero().Grounded());
+    EXPECT_NEAR(s.t().position().y, 4.0f, 0.05f);
+}
+
+TEST_F(HeroCtrlClimbTest, ClimbingDownAFaceToTheGroundLetsGo) {
+    CtrlSim s(Options());
+    StandAt(s, Vec3(120, 0, 0.6f));
+    s.Press("Climb");
+    ASSERT_EQ(s.hero().climbState, Climb::Wall);
+    s.Stick(0, 1);
+    s.Step(40);
+    ASSERT_GT(s.t().position().y, 0.3f);
+    s.Stick(0, -1);
+    ASSERT_TRUE(StepUntil(s, 300, [&] { return s.hero().baseState == HeroCtrl::BaseState::Base; }));
+    EXPECT_FALSE(s.body().isKinematic);
+    EXPECT_EQ(s.anim().controller, "baseC");
+}
+
 // ---------------------------------------------------------------- the one way out
 
 TEST_F(HeroCtrlClimbTest, ExitClimbUndoesTheClimbAndKeepsADrawnWeaponInHand) {
