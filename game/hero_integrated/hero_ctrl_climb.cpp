@@ -103,9 +103,11 @@ void HeroCtrl::CheckClimb() {
     const Vec3 forward = t.forward();
     Rigidbody* body = rb.Get();
     // Takes `hold` (hit at `point`) as the hold being climbed.
+    bool took = false;
     auto take = [&](Transform& hold, Vec3 point) {
         if (curT.Get() != &hold) nextPoint = point;
         curT = Ref<Transform>(&hold);
+        took = true;
     };
     auto randomVariant = [&] {
         if (anim) anim->SetInt("RandomM", Random::Range(0, 3));
@@ -201,7 +203,8 @@ void HeroCtrl::CheckClimb() {
         climbLong = hit.distance > kLongClimb;
     }
     if (hitSomething && climbLong) hitDistance = hit.distance;
-    if (climbState != ClimbState::None)
+    // Only a hold taken by this search is news (a failed search leaves the one held).
+    if (took && climbState != ClimbState::None)
         if (const Transform* hold = curT.Get())
             happened(fmt::format("hold {}", hold->entity().name));
 }
