@@ -672,6 +672,24 @@ def controlled_hero():
     clip("hero_wallrun_up", 0.6, "Loop",
          gait(50, 70, 0, lean=-10, arms=False) + [rot("upperArmL", -150, 0, -15), rot("upperArmR", -150, 0, 15)],
          (0, 1.5, 0))
+    # Pulling up over a ledge from the hang: both hands press down on the lip, a knee comes up
+    # onto it, the body rolls over it and stands. The hero moves itself while these play (up in
+    # the first 40 %, forward until 60 %), so they run 1.55-1.65 s: at 1.2 times speed long enough
+    # to rise the 2.1 m from the hang and step half a metre past the lip.
+    for i, name in enumerate(("hero_climb_top", "hero_climb_top2", "hero_climb_top3")):
+        side = "L" if i != 1 else "R"
+        other = "R" if side == "L" else "L"
+        clip(name, 1.55 + 0.05 * i, "ClampForever",
+             [keys("upperArmL", (0, (-170, 0, -8)), (0.3, (-120, 0, -15)), (0.5, (-40, 0, -20)), (0.75, (-20, 0, -12)), (1, (0, 0, -6))),
+              keys("upperArmR", (0, (-170, 0, 8)), (0.3, (-120, 0, 15)), (0.5, (-40, 0, 20)), (0.75, (-20, 0, 12)), (1, (0, 0, 6))),
+              keys("forearmL", (0, (-15, 0, 0)), (0.3, (-60, 0, 0)), (0.5, (-10, 0, 0)), (1, (-10, 0, 0))),
+              keys("forearmR", (0, (-15, 0, 0)), (0.3, (-60, 0, 0)), (0.5, (-10, 0, 0)), (1, (-10, 0, 0))),
+              keys("spine", (0, (0, 0, 0)), (0.35, (30 + 5 * i, 0, 0)), (0.6, (40, 0, 0)), (0.85, (15, 0, 0)), (1, (0, 0, 0))),
+              keys("thigh" + side, (0, (-10, 0, 0)), (0.35, (-40, 0, 0)), (0.55, (-105, 0, 0)), (0.8, (-60, 0, 0)), (1, (0, 0, 0))),
+              keys("shin" + side, (0, (10, 0, 0)), (0.35, (40, 0, 0)), (0.55, (125, 0, 0)), (0.8, (70, 0, 0)), (1, (0, 0, 0))),
+              keys("thigh" + other, (0, (-5, 0, 0)), (0.5, (10, 0, 0)), (0.75, (-50, 0, 0)), (1, (0, 0, 0))),
+              keys("shin" + other, (0, (8, 0, 0)), (0.5, (20, 0, 0)), (0.75, (90, 0, 0)), (1, (0, 0, 0))),
+              keys("head", (0, (-20, 0, 0)), (0.4, (10, 0, 0)), (1, (0, 0, 0)))])
     # Flying: hovering, and flying with the body stretched out in the flight direction.
     clip("hero_fly_hover", 2.0, "Loop",
          [wave("thighL", (-8, 0, 0), (-10, 0, 0), cycles=1), wave("thighR", (-8, 0, 0), (-5, 0, 0), cycles=1, phase=0.5),

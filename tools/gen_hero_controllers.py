@@ -57,7 +57,7 @@ def lt(name, value):
     return {"parameter": name, "less": value}
 
 
-def state(name, clip=None, tag=None, tree=None, speed=None):
+def state(name, clip=None, tag=None, tree=None, speed=None, behaviours=None):
     s = {"name": name}
     if tag:
         s["tag"] = tag
@@ -67,7 +67,14 @@ def state(name, clip=None, tag=None, tree=None, speed=None):
         s["clip"] = clip
     if tree:
         s["blendTree"] = tree
+    if behaviours:
+        s["behaviours"] = list(behaviours)
     return s
+
+
+# The vault states' behaviour: no weapon draw while one plays, and the vault request
+# ("ClimbLegde") cleared when it ends.
+VAULT_BEHAVIOUR = ["ClimbLedgeCheckAnimationStatus"]
 
 
 def tree1(parameter, *children):
@@ -223,13 +230,12 @@ def ground_transitions():
         # lets go of a wall in the air (after the climb controller handed back to this one).
         out.append(tr(g, "SprintJump" if g == "SprintTree" else "Jump", on("Jump"), duration=0.1))
         out.append(tr(g, "Fall", off("Grounded"), duration=0.25))
-        if not g.endswith(".TreeW"):
-            # Vaults over a low wall met on the move; not while walking, which is how a crate is
-            # pushed (the wall probes see the crate).
-            for i, v in enumerate(("Vault", "Vault2", "Vault3")):
-                out.append(tr(g, "LedgeJump." + v, on("ClimbLegde"), on("WallLow"), eq("RandomM", i),
-                              duration=0.1))
-            out.append(tr(g, "LedgeJump.Vault", on("ClimbLegde"), on("WallLow"), duration=0.1))
+        # Vaults over a low wall met on the move, walking too: a hero pushing a crate (which
+        # the wall probes see) never asks for one ("ClimbLegde" stays down while it pushes).
+        for i, v in enumerate(("Vault", "Vault2", "Vault3")):
+            out.append(tr(g, "LedgeJump." + v, on("ClimbLegde"), on("WallLow"), eq("RandomM", i),
+                          duration=0.1))
+        out.append(tr(g, "LedgeJump.Vault", on("ClimbLegde"), on("WallLow"), duration=0.1))
         for d in "FBLR":
             out.append(tr(g, "Evade_" + d, on("Evade_" + d), duration=0.05))
         out += attacks_for(g)
@@ -394,9 +400,9 @@ def base_controller():
         submachine("WalkTree", "TreeW",
                    [state("TreeW", tag="MoveTree", tree=walk_tree("idle", "hero_walk"))]),
         submachine("LedgeJump", "Vault",
-                   [state("Vault", "hero_vault", tag="LedgeJump"),
-                    state("Vault2", "hero_vault2", tag="LedgeJump"),
-                    state("Vault3", "hero_vault3", tag="LedgeJump")]),
+                   [state("Vault", "hero_vault", tag="LedgeJump", behaviours=VAULT_BEHAVIOUR),
+                    state("Vault2", "hero_vault2", tag="LedgeJump", behaviours=VAULT_BEHAVIOUR),
+                    state("Vault3", "hero_vault3", tag="LedgeJump", behaviours=VAULT_BEHAVIOUR)]),
         submachine("WallRun", "RunL",
                    [state("RunL", "hero_wallrun_L", tag="WallRun"),
                     state("RunR", "hero_wallrun_R", tag="WallRun"),
@@ -491,7 +497,10 @@ def climb_controller():
         state("CornerR", "climb_corner", tag="Corner"),
         state("WallClimb", tag="Wall",
               tree=tree1("AxisY", ("climb_wallclimb", -1, -1), ("climb_idle", 0), ("climb_wallclimb", 1))),
-        state("Top", tag="Top", tree=variants("RandomM", "climb_ledge", "climb_ledge2", "climb_ledge3")),
+        # Pulling up over the top: the hero rises while the motion is in its first 40 %, steps
+        # forward until 60 %, and is let go after 100 %, so the motion is long enough to carry
+        # it up the 2.1 m from the hang and half a metre past the lip.
+        state("Top", tag="Top", tree=variants("RandomM", "hero_climb_top", "hero_climb_top2", "hero_climb_top3")),
         state("JumpOff", "climb_walljump", tag="Jump"),
     ]
     t = []

@@ -476,16 +476,23 @@ def balance_beam():
 
 def crate(name, pos):
     """A pushable crate: tagged "Push" on layer 13, a body, a solid box and a trigger box 0.8 m
-    larger that tells the hero it is in reach."""
+    larger that tells the hero it is in reach. Taller than the hero's highest vault probe
+    (1.8 m), so a running hero stops at it instead of vaulting over the pass."""
     s = 1.2
+    tall = 2.1
     return obj(name, [
         # Heavy, so bumping into it barely moves it: the push button is the way to move it.
-        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4}},
-        box_collider([s, s, s], [0, s / 2, 0]),
-        box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
+        # Upright on the sloping path, so its face stands plumb for the hero's wall probes.
+        {"type": "Rigidbody", "fields": {"mass": 150, "drag": 4, "angularDrag": 4,
+                                         "constraints": 80}},  # no tipping (x, z)
+        box_collider([s, tall, s], [0, tall / 2, 0]),
+        box_collider([s + 0.8, tall + 0.8, s + 0.8], [0, tall / 2, 0], trigger=True),
     ], [
-        obj("Boards", mesh("Box", [s, s, s], PLANK), pos=[0, s / 2, 0]),
-        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, s - 0.12, 0]),
+        obj("Boards", mesh("Box", [s, tall, s], PLANK), pos=[0, tall / 2, 0]),
+        obj("Band middle", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK),
+            pos=[0, tall / 2, 0]),
+        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK),
+            pos=[0, tall - 0.12, 0]),
         obj("Band bottom", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, 0.12, 0]),
     ], pos=pos, tag="Push", layer=13)
 
@@ -601,6 +608,132 @@ def exit_arch():
     ], pos=[x, y, z]), trigger("EndGame exit", [x, y, z], [5.0, 3.0, 1.6])]
 
 
+# ---------------------------------------------------------------- the climbing crag
+# East of the meadow, off the path but in sight of it: a crag to climb with a ruined wall on
+# it. Coming up from the start clearing the hero vaults a fallen trunk (knee-high) and a broken
+# wall (waist-high), reaches the crag's south face, climbs its ledge, shimmies along it into
+# the inner corner where a wing of rock comes forward, turns round the corner onto the wing's
+# ledge, climbs to the wing's lip and pulls up over it. On the wing a ruined wall runs along its
+# east edge and on past its end: running south along it and off the end the hero runs along
+# the wall before it drops to the ground. West of the ledge the face is a climbable wall face
+# up to the top; a rock ramp on the east leads down from the wing.
+#
+# Holds lie on layer 9 and are named what they are ("climbObject", "climbObjectTop",
+# "climbWall"). Each is a unit box scaled along its local x to its length, its origin on its
+# top front edge (where the hands hold), +z into the rock, the lip standing 0.12 m proud of the
+# face so that a hanging hero clears the rock.
+
+CRAG = (8.0, -44.0)  # world x, z of the south face's foot, where the climb starts
+CRAG_TOP = 4.6  # metres above the foot: the tops of the face and the wing
+LEDGE = 2.9  # height of the first ledges above the foot
+LIP = 0.12  # how far a ledge stands out of the rock
+CLIMB_LAYER = 9
+ROCK_DARK = [0.45, 0.43, 0.41]
+LEDGE_STONE = [0.62, 0.58, 0.52]
+
+
+def hold(name, pos, yaw, length, height=0.15, depth=0.3):
+    """A hold: `pos` its grip line's middle (world), turned by `yaw`, `length` long."""
+    return obj(name, [box_collider([1, height, depth], [0, -height / 2, depth / 2])],
+               [obj("Lip", mesh("Box", [1, height, depth], LEDGE_STONE),
+                    pos=[0, -height / 2, depth / 2])],
+               pos=[round(c, 3) for c in pos], rot=[0, yaw, 0], scale=[round(length, 3), 1, 1],
+               layer=CLIMB_LAYER)
+
+
+def climbing_crag(objects):
+    """The crag, its holds, the vaults before it and the ruined wall on it. Clears the forest
+    scatter off its ground (the scatter itself stays as it was drawn)."""
+    ox, oz = CRAG
+    g = ground(ox + 0.5, oz - 0.3)  # the foot of the face where the hero stands
+    top = g + CRAG_TOP
+
+    def rock(name, x0, x1, z0, z1, height, rot=None, color=STONE):
+        """A block of rock over [x0, x1] x [z0, z1], rising `height` above the foot, sunk into
+        the ground at its lowest corner."""
+        base = min(ground(x, z) for x in (x0, x1) for z in (z0, z1)) - 0.5
+        h = g + height - base
+        return solid(name, [(x0 + x1) / 2, base + h / 2, (z0 + z1) / 2],
+                     [x1 - x0, h, z1 - z0], color, rot=rot)
+
+    face_z = oz  # the south face
+    wing_x = ox + 3.0  # the wing's west face (the inner corner's second face)
+    out = [
+        # The south face, and the wing coming forward at its east end.
+        rock("Crag face", ox - 3.5, wing_x, face_z, face_z + 4.5, CRAG_TOP),
+        rock("Crag wing", wing_x, wing_x + 3.0, face_z - 6.0, face_z + 4.5, CRAG_TOP),
+        # Boulders at the crag's feet and shoulders, so it reads as rock and not as blocks.
+        rock("Crag boulder west", ox - 5.2, ox - 3.3, face_z + 0.5, face_z + 3.0, 2.2,
+             rot=[0, 14, 6], color=ROCK_DARK),
+        rock("Crag shoulder", ox - 3.6, ox + 1.0, face_z + 1.5, face_z + 4.4, CRAG_TOP + 0.5,
+             rot=[0, -4, 0], color=ROCK_DARK),
+        rock("Wing boulder", wing_x + 2.6, wing_x + 4.2, face_z + 1.0, face_z + 3.6, 2.0,
+             rot=[0, -18, -5], color=ROCK_DARK),
+        # The ledge along the south face into the corner, and round it on the wing.
+        hold("climbObject", [(ox - 0.8 + wing_x - LIP) / 2, g + LEDGE, face_z - LIP], 0,
+             wing_x - LIP - (ox - 0.8)),
+        hold("climbObject", [wing_x - LIP, g + LEDGE, face_z - 2.7], 90, 5.8),
+        # The wing's lip, to pull up over.
+        hold("climbObjectTop", [wing_x - LIP, top, face_z - 2.95], 90, 5.3),
+        # West of the ledge the face itself can be climbed to the top.
+        obj("climbWall", [box_collider([1, CRAG_TOP - 0.3, 0.1], [0, -(CRAG_TOP - 0.3) / 2, 0.05])],
+            pos=[ox - 2.1, top, face_z - 0.02], scale=[2.2, 1, 1], layer=CLIMB_LAYER),
+    ]
+    # The ruined wall along the wing's east edge, running on past its south end: broken
+    # courses of stone, highest at the crag.
+    wall_x = wing_x + 3.0 - 0.35
+    courses = [(face_z + 4.5, face_z + 0.5, 3.2), (face_z + 0.5, face_z - 3.5, 2.8),
+               (face_z - 3.5, face_z - 7.5, 2.5), (face_z - 7.5, face_z - 11.0, 2.1)]
+    for i, (z1, z0, height) in enumerate(courses):
+        # Each course stands on the ground and reaches `height` above the wing's top.
+        base = min(ground(wall_x, z) for z in (z0, z1)) - 0.5
+        h = top + height - base
+        out.append(solid(f"Ruin wall {i}", [wall_x, base + h / 2, (z0 + z1) / 2],
+                         [0.7, h, z1 - z0 + 0.05], ROCK_DARK))
+    # A ramp of rock down from the wing's top to the east.
+    length = 9.0
+    drop = CRAG_TOP + 0.3
+    pitch = math.degrees(math.atan2(drop, length))
+    run = math.hypot(length, drop)
+    rx = wing_x + 2.2 + length / 2
+    out.append(solid("Crag ramp", [rx + 0.4, g + CRAG_TOP / 2 - 0.55, face_z - 1.0],
+                     [run, 0.8, 3.0], ROCK_DARK, rot=[0, 0, -pitch]))
+    # Before the crag: a fallen trunk across the way (knee-high) and a broken wall
+    # (waist-high), to vault on the run.
+    tx, tz = ox + 0.5, face_z - 9.0
+    out.append(obj("Crag trunk", [box_collider([3.0, 0.8, 0.6], [0, 0.4, 0])], [
+        obj("Bark", mesh("Cylinder", [0.8, 3.0, 0.8], BARK_DARK), pos=[0, 0.4, 0], rot=[0, 0, 90]),
+    ], pos=on_ground(tx, tz, -0.02)))
+    wz = face_z - 5.0
+    wy = ground(ox + 0.5, wz)
+    out.append(obj("Crag ruin", [box_collider([3.2, 1.3, 0.5], [0, 0.65, 0])], [
+        obj("Course low", mesh("Box", [3.2, 0.7, 0.5], STONE), pos=[0, 0.35, 0]),
+        obj("Course high", mesh("Box", [2.3, 0.6, 0.46], ROCK_DARK), pos=[-0.3, 1.0, 0],
+            rot=[0, 0, 3]),
+    ], pos=[ox + 0.5, round(wy - 0.02, 3), wz]))
+
+    # Boulders of the nature kit at the crag's feet and on its back, clear of the way up, the
+    # wing's top and the ramp.
+    for i, (kit, x, z, yaw, size, on_top) in enumerate([
+            ("Boulder01", ox - 3.9, face_z - 0.9, 30, 1.3, False),
+            ("Boulder03", ox - 5.6, face_z + 0.2, 110, 1.1, False),
+            ("RockCluster01", ox - 3.4, face_z - 4.6, 200, 1.0, False),
+            ("Boulder02", ox - 2.5, face_z + 3.4, 75, 1.2, True),
+            ("RockCluster02", ox + 1.0, face_z + 3.6, 160, 1.1, True),
+            ("Boulder01", wing_x + 12.0, face_z - 3.2, 250, 1.0, False)]):
+        pos = [round(x, 3), round(top if on_top else ground(x, z), 3), round(z, 3)]
+        out.append(prefab(f"world/nature/{kit}", pos=pos, rot=[0, yaw, 0], scale=[size] * 3,
+                          rename=f"Crag rock {i}"))
+    # The forest scatter keeps off the crag's ground.
+    def inside(o):
+        p = o.get("transform", {}).get("position")
+        return p and ox - 8 < p[0] < wing_x + 14 and face_z - 14 < p[2] < face_z + 7
+    for group in objects:
+        if group.get("name") in ("Forest",):
+            group["children"] = [c for c in group["children"] if not inside(c)]
+    return [obj("Climbing crag", None, out)]
+
+
 # ---------------------------------------------------------------- hero and HUD
 
 
@@ -627,6 +760,7 @@ def scene():
                   lever_gate, shop_glade, map_stone, exit_arch):
         objects += piece()
     objects += forest(rng)
+    objects += climbing_crag(objects)
     objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
                                                                     "loop": True}}]))
     objects += hero()

@@ -82,9 +82,27 @@ void HeroCtrl::Reflect(TypeInfo<HeroCtrl>& t) {
         .field("BowAttackBool", &HeroCtrl::BowAttackBool)
         .field("doWalk", &HeroCtrl::doWalk)
         .field("ShortDamage", &HeroCtrl::ShortDamage)
+        .field("canDrawHolster", &HeroCtrl::canDrawHolster)
+        .field("klipy", &HeroCtrl::klipy)
+        .field("canClimb", &HeroCtrl::canClimb)
+        .field("climbLayers", &HeroCtrl::climbLayers)
+        .field("climbSpeed", &HeroCtrl::climbSpeed)
+        .field("climbCheckRadius", &HeroCtrl::climbCheckRadius)
+        .field("climbCheckDistance", &HeroCtrl::climbCheckDistance)
+        .field("climbOffsetToWall", &HeroCtrl::climbOffsetToWall)
+        .field("heightOffsetToEdge", &HeroCtrl::heightOffsetToEdge)
+        .field("smoothDistanceSpeed", &HeroCtrl::smoothDistanceSpeed)
+        .field("climbState", &HeroCtrl::climbState)
+        .field("cornerReach", &HeroCtrl::cornerReach)
+        .field("canWallRun", &HeroCtrl::canWallRun)
+        .field("wallRunLayers", &HeroCtrl::wallRunLayers)
+        .field("coolDownSec_WallRun", &HeroCtrl::coolDownSec_WallRun)
+        .field("nasobekRadius", &HeroCtrl::nasobekRadius)
+        .field("nasobekWall", &HeroCtrl::nasobekWall)
         .method("updateSipyAshurikeny", &HeroCtrl::updateSipyAshurikeny)
         .method("UpdateShortDamage", &HeroCtrl::UpdateShortDamage)
-        .method("ProtiSkluz", &HeroCtrl::ProtiSkluz);
+        .method("ProtiSkluz", &HeroCtrl::ProtiSkluz)
+        .method("ExitClimb", &HeroCtrl::ExitClimb);
 }
 
 // ---------------------------------------------------------------- start
@@ -161,7 +179,8 @@ void HeroCtrl::OnStart() {
                    entity().name);
     }
     Physics::IgnoreLayerCollision(kHeldLayer, kHeroLayer);
-    // 11. The camera object (the climbing reach is cached by the climbing feature).
+    // 11. The hold search's reach as set; the camera object.
+    cacheDist = climbCheckDistance;
     cam = Ref<Entity>(world().FindWithTag("MainCamera"));
     // 12. The ragdoll's bodies stay passive until a ragdoll starts.
     WireBones();

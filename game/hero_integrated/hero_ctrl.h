@@ -14,13 +14,17 @@
 ///
 /// The file is split by concern: hero_ctrl.cpp (fields, start, small operations),
 /// hero_ctrl_frame.cpp (the frame, fall tracking, physics step), hero_ctrl_ground.cpp (root
-/// motion, the Base step, pushing, anti-slide friction, double taps), hero_ctrl_triggers.cpp.
+/// motion, the Base step, pushing, anti-slide friction, double taps), hero_ctrl_climb.cpp (the
+/// hold search and the Climb state with its one exit, ExitClimb), hero_ctrl_climb_walls.cpp
+/// (vaults, wall runs), hero_ctrl_triggers.cpp.
 ///
-/// Climbing, combat and weapon draws, ranged weapons, the cannon, swimming, flying, the ragdoll,
-/// damage and the level end plug into the steps marked for them; until they exist those
-/// branches do nothing and the hero stays in `Base`.
+/// Combat and weapon draws, ranged weapons, the cannon, swimming, flying, the ragdoll, damage
+/// and the level end plug into the steps marked for them; until they exist those branches do
+/// nothing (a climb that ends with a weapon drawn returns to `Combat`, whose step is one of
+/// them).
 
 #include "engine/anim/anim_controller.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -107,6 +111,8 @@ public:
     static constexpr int kHeroLayer = 9;
     static constexpr int kHeldLayer = 8;
     static constexpr int kPushableLayer = 13;
+    /// Climbable holds lie on this physics layer.
+    static constexpr int kClimbLayer = 9;
 
     // ---- tunables
     /// Layers the grounded ray hits.
@@ -200,6 +206,60 @@ public:
     int pocetShurikenu = 0, pocetSipu = 0, pocetSipuRed = 0, pocetNaboju = 0, celkemSipy = 0;
     /// Melee damage from the saved "dmg" and "diff".
     float ShortDamage = 0;
+    /// A weapon draw or holster may start (cleared while one runs and while a vault plays).
+    bool canDrawHolster = true;
+    /// The hero's sounds, by position (3: scraping a pushed object along).
+    List<AudioClipPtr> klipy;
+
+    // ---- climbing, vaulting and wall running
+    /// Climbing allowed.
+    bool canClimb = true;
+    /// Layers of the climbable holds.
+    LayerMask climbLayers = LayerMask::Of({kClimbLayer});
+    /// Base rate of every climbing movement.
+    float climbSpeed = 0.7f;
+    /// Radius of the hold-search capsule, metres.
+    float climbCheckRadius = 0.4f;
+    /// Sweep length of the hold search, metres; 0.4 in the air on foot, else `cacheDist`.
+    float climbCheckDistance = 3;
+    /// `climbCheckDistance` as it was at start.
+    float cacheDist = 3;
+    /// Distance kept between the hero and the hold, metres.
+    float climbOffsetToWall = 0.2f;
+    /// Height of the hands above the hero's feet while hanging, metres.
+    float heightOffsetToEdge = 2.12f;
+    /// Rate factor of the hang-distance correction (MatchP).
+    float smoothDistanceSpeed = 2;
+    /// Sub-state of climbing.
+    ClimbState climbState = ClimbState::None;
+    /// The hold being climbed (its local x runs along it, -0.5..0.5; +z points into the wall).
+    Ref<Transform> curT;
+    /// Where the hold was hit, world metres.
+    Vec3 nextPoint{0};
+    /// Sideways offset while turning a corner, metres (+0.4 right, -0.4 left).
+    float cornerReach = 0.4f;
+    /// The climb has just ended (suppresses a second exit).
+    bool reset = false;
+    /// Kind flags of the current hold: it can be climbed over / the legs hang free under it.
+    bool isTop = false, isOverhang = false;
+    /// A jump off the wall asks for a jump on the next airborne frame.
+    bool jumpOffNext = false;
+    /// A new climb motion must be started; it goes up (else down); the hold is over 0.6 m away.
+    bool isClimb = false, climbUp = false, climbLong = false;
+    /// Distance to the hold of a long climb, metres.
+    float hitDistance = 0;
+    /// Wall running allowed (cleared by the cool-down).
+    bool canWallRun = true;
+    /// Layers of the walls for wall running and vaulting.
+    LayerMask wallRunLayers = LayerMask::Everything();
+    /// Wall-run lock, seconds (a run lasts a quarter of it).
+    float coolDownSec_WallRun = 2;
+    /// Results of the three wall probes in front of a moving hero.
+    bool wallHigh = false, wallMedium = false, wallLow = false;
+    /// Capsule-radius multiplier of the high and low wall probes (4.6 pushing, 2.5 evading).
+    float nasobekRadius = 1.6f;
+    /// Height of the high wall probe, metres.
+    float nasobekWall = 1.8f;
 
     // ---- references (fetched at start)
     Ref<AnimController> a;
@@ -268,6 +328,38 @@ public:
     /// state at normalised time `normalizedTime`; `inTransition`: layer 0 is blending.
     void TrackFall(float fallSpeed, float normalizedTime, bool inTransition);
 
+    // ---- climbing, vaulting and wall running
+    /// Searches for a hold in front of the hero on a climb request (`doClimb`): upwards unless
+    /// moving back (v > -0.1), downwards when moving back (v < -0.2). A hold found sets
+    /// `curT`, `climbState` (by the hold's name) and the climb motion to start.
+    void CheckClimb();
+    /// The Climb base state's step: runs the sub-state, lets go on a jump request.
+    void _Climb();
+    /// Moving onto the hold just found.
+    void ClimbTo();
+    /// Pulling up over the top, paced by the "Top" motion's normalised time.
+    void PullUp();
+    /// Climbing a wall face up or down.
+    void WallClimb();
+    /// Hanging on an edge: keeps the hang, shimmies, turns corners, pulls up, lets go at the ends.
+    void EdgeClimb();
+    /// Turning round a corner onto the next hold at `speed`.
+    void CornerLerp(float speed);
+    /// Ends a climb: the one way out of climbing, from every exit (let go, pulled up, a rag doll
+    /// starting): body free, kind flags cleared, the base controller back, Base or Combat by the
+    /// weapon in hand.
+    void ExitClimb();
+    /// Moves the hero along `positive` (too far) or `negative` (too near) so that `dist`
+    /// approaches `desiredDist`, metres.
+    void MatchP(float dist, float desiredDist, Vec3 positive, Vec3 negative);
+    /// The wall probes of a moving hero on the ground: the pushable object in front, and the
+    /// vaults over knee-high (take-off 4.6 m/s) and waist-high (5.5 m/s) walls.
+    void WallGround();
+    /// Running along a wall to the left or right, or up one in front, in the air.
+    void WallRun();
+    /// Allows one wall run of `sec` / 4 seconds, then locks wall running for `sec` seconds.
+    void WallRunCoolDown(float sec);
+
     /// The melee damage for a difficulty ("diff") and a weapon damage ("dmg").
     static float ShortDamageFor(int difficulty, int damage);
     /// Length of the grounded ray (m) for a forward input: 2 while running (above 0.7), 1.65
@@ -302,6 +394,10 @@ private:
     Task DoubleBack(float dTapSpeed, float coolDown);
     Task DoubleLeft(float dTapSpeed, float coolDown);
     Task DoubleRight(float dTapSpeed, float coolDown);
+    /// After a search that found a hold: the climb controller and the Climb state; without
+    /// the controller the hero stays on foot with its body free.
+    void EnterClimb();
+    Task WallRunLock(float sec);
     Task DoubleWatch(bool HeroCtrl::*tapped, bool HeroCtrl::*watching, std::string_view evade,
                      float dTapSpeed, float coolDown);
 

@@ -54,9 +54,14 @@ void HeroCtrl::OnUpdate() {
             case BaseState::Base:
                 _Base(dt);
                 break;
-            // Climbing (_Climb), swimming (_Swim), flying (_Fly), combat (_Combat) and the
-            // ragdoll (_PhysX) plug in here; nothing enters those states yet.
             case BaseState::Climb:
+                _Climb();
+                break;
+            // Swimming (_Swim), flying (_Fly), combat (_Combat) and the ragdoll (_PhysX) plug
+            // in here; nothing enters those states yet but a climb that ends with a weapon
+            // drawn (Combat). The combat and swimming steps call WallGround, WallRun and, on a
+            // climb request, CheckClimb then EnterClimb, as the Base step does; a rag doll
+            // starting calls ExitClimb first.
             case BaseState::Swim:
             case BaseState::Fly:
             case BaseState::Combat:

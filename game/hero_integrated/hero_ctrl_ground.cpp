@@ -95,7 +95,11 @@ void HeroCtrl::_Base(float dt) {
             groundTime += dt;
             anim.SetBool("CanLand", groundTime >= 0.2f);
         }
-        // Wall running (WallRun) and its jump off the wall (jumpOffNext) plug in here.
+        WallRun();
+        if (jumpOffNext) {
+            anim.SetBool("Jump", true);
+            jumpOffNext = false;
+        }
     }
     // 8.
     ClearFinishedRequests();
@@ -128,7 +132,9 @@ void HeroCtrl::ActionRequests() {
     } else if (doFly) {
         // Flying (the Z key with canFly and the fly controller) plugs in here.
     } else if (doClimb) {
-        // Climbing (CheckClimb finding a hold, then the climb controller) plugs in here.
+        if (!canClimb) return;
+        CheckClimb();
+        EnterClimb();
     }
 }
 
@@ -171,7 +177,8 @@ void HeroCtrl::GroundedSteps(float dt) {
     } else if (!doWalk && walkState) {
         anim.SetBool("Walking", false);
     }
-    // 5. Low walls (WallGround) plug in here with climbing.
+    // 5. Low walls: vaults, and the pushable object in front.
+    WallGround();
     // 6. Balance beams; the beam state outlasts the beam by a second.
     const Collider* ground = groundHit.collider.Get();
     if (ground && ground->entity().layer() == kBalanceLayer) {

@@ -3,8 +3,9 @@
 
 namespace ridge {
 
-/// Registers HeroCtrl, HeroCtrlLog and HeroCamera under their class names (idempotent). The
-/// application and the test harness call it once at start-up.
+/// Registers HeroCtrl, HeroCtrlLog and HeroCamera under their class names and the vault states'
+/// behaviour ClimbLedgeCheckAnimationStatus under its own (idempotent). The application and the
+/// test harness call it once at start-up.
 void RegisterHeroIntegratedTypes();
 
 }  // namespace ridge
