@@ -514,7 +514,7 @@ def lever(x, z, group):
     """A lever ("Switch", with an animation component, so the level controller pulls it)."""
     gx, gy, gz = group
     return obj("Switch", [
-        box_collider([1.4, 2, 1.4], [0, 1, 0], trigger=True),
+        box_collider([2.2, 2, 2.2], [0, 1, 0], trigger=True),
         {"type": "ClipPlayer", "fields": {"playAutomatically": False}},
         {"type": "AudioSource", "fields": {"clip": "lever_pull", "playOnAwake": False,
                                            "spatial": True}},

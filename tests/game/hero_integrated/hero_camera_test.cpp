@@ -193,7 +193,9 @@ TEST_F(HeroCameraTest, StandingOrClimbingOrbitsAndTakesTheTurningFromTheHero) {
     s.Stick(0, 1);
     s.Step(3);
     ASSERT_EQ(cam.camState, CameraState::ThirdPerson);
+    // Held in Climb with no hold: `reset` keeps the climbing step from exiting at once.
     s.hero().baseState = HeroCtrl::BaseState::Climb;
+    s.hero().reset = true;
     s.Step();
     EXPECT_EQ(cam.camState, CameraState::Orbit);
     EXPECT_FALSE(s.hero().canRotate);
