@@ -3,7 +3,7 @@
 
 namespace ridge {
 
-/// Registers move under its class name (idempotent). The application and the test harness
+/// Registers move, ProjectileCamera and CinematicCameraScript under their class names (idempotent). The application and the test harness
 /// call it once at start-up.
 void RegisterProjectileTypes();
 
