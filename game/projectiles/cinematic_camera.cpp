@@ -8,6 +8,7 @@
 #include "engine/packages/camera_effects.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/flow/shown.h"
 #include "game/hud/variable_manager.h"
@@ -31,6 +32,22 @@ void SetCrossShown(Entity* cross, bool shown) {
         image->SetEnabled(shown);
     else
         cross->SetActive(shown);
+}
+
+/// The HUD is hidden by switching off its canvas, so its level controller keeps running and
+/// stays findable; a HUD object without a canvas is switched off itself.
+bool HudShown(const Entity* hud) {
+    if (!hud || !hud->activeInHierarchy()) return false;
+    const Canvas* canvas = hud->Get<Canvas>();
+    return !canvas || canvas->enabled();
+}
+
+void SetHudShown(Entity* hud, bool shown) {
+    if (!hud) return;
+    if (Canvas* canvas = hud->Get<Canvas>())
+        canvas->SetEnabled(shown);
+    else
+        hud->SetActive(shown);
 }
 
 void PlayDefault(ClipPlayer* player) {
@@ -103,10 +120,10 @@ bool CinematicCameraScript::Launch() {
     PlayDefault(Animace.Get());
     PlayDefault(Animace2.Get());
 
-    hudWasShown_ = flow::Shown(GUI[kHud]);
+    hudWasShown_ = HudShown(GUI[kHud].Get());
     crossWasShown_ = CrossShown(GUI[kCross].Get());
     if (Entity* hud = GUI[kHud].Get()) Message(*hud, "CinematicCameraEvent");
-    flow::SetShown(GUI[kHud], false);
+    SetHudShown(GUI[kHud].Get(), false);
     SetCrossShown(GUI[kCross].Get(), false);
     flow::SetShown(GUI[kCanvas], true);
     Schedule("End", TimeCinematic);
@@ -117,7 +134,7 @@ void CinematicCameraScript::End() {
     if (!playing_) return;
     playing_ = false;
     CancelScheduled("End");
-    if (hudWasShown_) flow::SetShown(GUI[kHud], true);
+    if (hudWasShown_) SetHudShown(GUI[kHud].Get(), true);
     if (crossWasShown_) SetCrossShown(GUI[kCross].Get(), true);
     flow::SetShown(GUI[kCanvas], false);
     if (Camera* base = BaseCamera.Get()) {

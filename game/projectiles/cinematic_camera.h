@@ -7,7 +7,8 @@
 /// camera `Cinematic` shown and its Camera enabled, the main camera `BaseCamera` disabled, bloom
 /// off on both (the main camera's remembered), both animations played, the HUD and the aiming
 /// cross hidden (each remembered), the cinematic canvas shown, and the level controller told
-/// (`CinematicCameraEvent`, which releases the hero's direction buttons). After
+/// (`CinematicCameraEvent`, which releases the hero's direction buttons). The HUD is hidden
+/// through its Canvas when it has one, so its controller keeps running. After
 /// `TimeCinematic` seconds, or when skipped, it ends: HUD, cross and bloom back as they were,
 /// the canvas hidden, the main camera on, the scripted camera hidden, the time scale back when
 /// it is still kCinematicScale (a pause keeps its own), and this object removed after

@@ -185,6 +185,8 @@ private:
     /// with the projectile placed at the contact. Returns whether the projectile stopped there.
     bool Sweep(Vec3 from, Vec3 to);
     bool IsOwnCollider(const Collider& c) const;
+    float StarRadius() const;
+    void PlaceAt(Vec3 at);
     /// The collision rules: which solids the projectile passes through.
     bool IgnoresCollisionWith(const Entity& other) const;
     void HitTrigger(Collider& other);

@@ -88,6 +88,18 @@ bool move::IsOwnCollider(const Collider& c) const {
     return false;
 }
 
+float move::StarRadius() const {
+    if (const SphereCollider* ball = entity().Get<SphereCollider>()) return ball->radius;
+    return kPenetration;
+}
+
+void move::PlaceAt(Vec3 at) {
+    if (Rigidbody* b = body_.Get(); b && !b->isKinematic)
+        b->SetPosition(at);
+    else
+        transform().SetPosition(at);
+}
+
 bool move::IgnoresCollisionWith(const Entity& other) const {
     if (other.CompareTag("barb")) return true;
     const int layer = other.layer();
@@ -107,20 +119,20 @@ bool move::Sweep(Vec3 from, Vec3 to) {
     for (const RaycastHit& hit : hits) {
         Collider* c = hit.collider.Get();
         if (!c || IsOwnCollider(*c)) continue;
+        // Where the projectile ends when it stops here: a little inside what it hit (a star
+        // stays out by its radius and bounces off the face).
+        const Vec3 at = hvezdice ? hit.point - dir * StarRadius() : hit.point + dir * kPenetration;
         if (c->isTrigger) {
+            const bool wasStopped = stop;
             HitTrigger(*c);
+            if (stop && !wasStopped) PlaceAt(at);
             if (stop) return true;
             continue;
         }
         Entity& other = c->entity();
         Entity* hitObject = hit.transform ? &hit.transform->entity() : &other;
         if (IgnoresCollisionWith(other) || IgnoresCollisionWith(*hitObject)) continue;
-        // Stop at the contact, a little inside what was hit (the star bounces off its face).
-        const Vec3 at = hvezdice ? hit.point - dir * kPenetration : hit.point + dir * kPenetration;
-        if (Rigidbody* b = body_.Get(); b && !b->isKinematic)
-            b->SetPosition(at);
-        else
-            transform().SetPosition(at);
+        PlaceAt(at);
         lastSolid_ = Ref<Collider>(c);
         lastSolidTime_ = Time::time();
         HitSolid(*hitObject, hit.point);
