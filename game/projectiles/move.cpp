@@ -173,9 +173,11 @@ void move::GuidedFlight() {
     if (dt <= 0) return;
     Transform* lead = Leader();
     if (!lead) return;
-    if (lead == root.Get()) lead->Translate(Vec3(0, 0, kRootSpeed * dt), Space::Self);
+    // An arrow still under its root (an archer's) is carried by the root's motion too: the
+    // sweep covers both.
     const Vec3 from = transform().position();
-    const Vec3 to = math::MoveTowards(from, lead->position(), speed * dt);
+    if (lead == root.Get()) lead->Translate(Vec3(0, 0, kRootSpeed * dt), Space::Self);
+    const Vec3 to = math::MoveTowards(transform().position(), lead->position(), speed * dt);
     if (Sweep(from, to)) return;
     transform().SetPosition(to);
     const Vec3 ahead = lead->position() - to;

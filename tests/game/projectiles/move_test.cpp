@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/template.h"
 #include "game/flow/saved_keys.h"
 #include "game/projectiles/move.h"
 #include "game/world/levers.h"
@@ -98,6 +100,44 @@ TEST(MoveSweep, StarPickupIsCreditedOnceAndOnlyWhenAHeroCountsIt) {
         w.Arrow(Vec3(-20, 1, 0.5f), Vec3(0, 0, 1), 120);
         w.StepSeconds(0.3);
         EXPECT_NE(w.sim().TryFind("HVEZDA"), nullptr);
+    }
+}
+
+// The projectile templates of the content, as a bow, a gun or an archer makes them: each flies
+// after its root and sticks in the board; the star never passes it.
+TEST(MovePrefabs, ContentShotsFlyAndStick) {
+    struct Case {
+        const char* prefab;
+        int damage;  // with "diff" 1 and "dmgLuk" 10
+        bool glows;
+    };
+    const Case cases[] = {{"projectiles/Arrow", 110, false},
+                          {"projectiles/Red Arrow", 110, true},
+                          {"projectiles/Bullet", 110, false},
+                          {"projectiles/EnemyArrow", 10, false},
+                          {"projectiles/hvezda", 110, false}};
+    for (const Case& c : cases) {
+        ProjSim w;
+        saved::Set(keys::diff, 1);
+        saved::Set(keys::dmgLuk, 10);
+        Entity& shot = Template::FromPrefab(c.prefab)
+                           .Instantiate(w.world(), Vec3(0, 1, 0.5f), math::kIdentity);
+        move* m = shot.GetInChildren<move>();
+        ASSERT_NE(m, nullptr) << c.prefab;
+        w.StepSeconds(1);
+        EXPECT_EQ(m->damage, c.damage) << c.prefab;
+        const Vec3 p = m->transform().position();
+        EXPECT_LT(p.z, 10.2f) << c.prefab << " passed the board";
+        if (!m->hvezdice) {
+            EXPECT_TRUE(m->stop) << c.prefab;
+            EXPECT_NEAR(p.z, 10, 0.15) << c.prefab;
+        }
+        if (c.glows) {
+            const Renderer* shaft = m->Matros.Get();
+            ASSERT_NE(shaft, nullptr);
+            EXPECT_EQ(const_cast<Renderer*>(shaft)->material().emission, (Color{2, 0, 2, 1}));
+        }
+        EXPECT_EQ(w.Logged(), "") << c.prefab;
     }
 }
 
