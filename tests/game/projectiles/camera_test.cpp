@@ -115,7 +115,7 @@ TEST(ProjectileCamera, StarsInTheCombatTutorialNeverTakeIt) {
         ProjSim w(scenes[k]);
         std::vector<move*> stars;
         for (int i = 0; i < 96; ++i)
-            stars.push_back(&w.Star(Vec3(-100 - 2.0f * i, 1, -60), 10));
+            stars.push_back(&w.Star(Vec3(-100 - 2.0f * i, 1, -60), 10, true));
         w.Step();
         for (move* m : stars)
             scheduled[k] += m->IsScheduled("ShowKamera") ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/template.h"
 #include "game/flow/saved_keys.h"
+#include "game/hero_modular/hero_anim.h"
 #include "game/projectiles/move.h"
 #include "game/world/levers.h"
 #include "tests/game/projectiles/proj_sim.h"
@@ -139,6 +140,25 @@ TEST(MovePrefabs, ContentShotsFlyAndStick) {
         }
         EXPECT_EQ(w.Logged(), "") << c.prefab;
     }
+}
+
+// In a level of the modular hero the shot-down star counts for that hero, once per arrow: the
+// second star on the arrow's way stays for the hero to collect.
+TEST(MoveSweep, ShotDownStarCountsForTheModularHero) {
+    auto w = ProjSim::ContentScene("1_Home");
+    HeroAnim& hero = w->sim().Get<HeroAnim>("HeroModular");
+    std::vector<Entity*> stars;
+    w->world().ForEachEntity([&](Entity& e) {
+        if (e.name == "HVEZDA") stars.push_back(&e);
+    });
+    ASSERT_GE(stars.size(), 2u);
+    const Vec3 first = stars[0]->transform().position();
+    w->Arrow(first - Vec3(0, 0, 3), Vec3(0, 0, 1), 40, false, 60);
+    w->StepSeconds(1.5);
+    EXPECT_EQ(hero.counter, 1);
+    int left = 0;
+    w->world().ForEachEntity([&](Entity& e) { left += e.name == "HVEZDA" ? 1 : 0; });
+    EXPECT_EQ(left, static_cast<int>(stars.size()) - 1);
 }
 
 int CountSparks(World& world) {

@@ -14,6 +14,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/graphic.h"
 #include "game/flow/flow_types.h"
+#include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
 #include "game/projectiles/move.h"
 #include "game/projectiles/projectile_types.h"
@@ -29,18 +30,23 @@ void StarProbe::Reflect(TypeInfo<StarProbe>& t) {
     t.method("hvezdaSestrelena", &StarProbe::hvezdaSestrelena);
 }
 
-ProjSim::ProjSim(std::string sceneName, double fps) {
+void ProjSim::MakeWorld(double fps) {
     Prefs::OpenInMemory();
     auto module = [](SimWorld& sim) {
         RegisterEngineTypes();
         RegisterFlowTypes();
         RegisterWorldTypes();
         RegisterHudTypes();
+        RegisterHeroModularTypes();
         RegisterProjectileTypes();
         TypeRegistry::Register<StarProbe>("StarProbe");
         InstallEngine(sim.world(), {.headless = true});
     };
     sim_ = std::make_unique<SimWorld>(SimWorldOptions().FrameSeconds(1.0 / fps).Module(module));
+}
+
+ProjSim::ProjSim(std::string sceneName, double fps) {
+    MakeWorld(fps);
     std::ifstream in(std::string(RIDGE_TEST_FIXTURE_DIR) + "/projectiles.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -48,6 +54,17 @@ ProjSim::ProjSim(std::string sceneName, double fps) {
     if (op->failed() || !op->problems().empty())
         throw std::runtime_error("loading the projectile range: " + op->Report());
     Step();
+}
+
+ProjSim::ProjSim(ContentTag, std::string_view name) {
+    MakeWorld(60);
+    auto op = sim_->LoadScene(name);
+    if (op->failed()) throw std::runtime_error("loading " + std::string(name) + ": " + op->Report());
+    Step();
+}
+
+std::unique_ptr<ProjSim> ProjSim::ContentScene(std::string_view name) {
+    return std::unique_ptr<ProjSim>(new ProjSim(ContentTag{}, name));
 }
 
 ProjSim::~ProjSim() {
@@ -75,7 +92,7 @@ move& ProjSim::Arrow(Vec3 at, Vec3 dir, float speed, bool enemy, float lead) {
     return m;
 }
 
-move& ProjSim::Star(Vec3 at, float speed) {
+move& ProjSim::Star(Vec3 at, float speed, bool cameraChance) {
     Entity& star = world().CreateEntity("hvezda");
     star.tag = "shurikenHozenej";
     star.transform().SetPosition(at);
@@ -85,6 +102,7 @@ move& ProjSim::Star(Vec3 at, float speed) {
     ball.radius = 0.1f;
     move& m = star.Add<move>();
     m.hvezdice = true;
+    m.hracStrela = !cameraChance;
     m.speed = speed;
     m.impactEffect = Template::FromObject(Find("Spark"));
     return m;

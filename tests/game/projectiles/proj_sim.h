@@ -31,6 +31,8 @@ public:
     /// The range loaded as the scene `sceneName` (the name some rules read), at `fps` frames a
     /// second; throws when the load reports any problem.
     explicit ProjSim(std::string sceneName = "Fixture", double fps = 60);
+    /// A scene of the game's content instead of the range.
+    static std::unique_ptr<ProjSim> ContentScene(std::string_view name);
     ~ProjSim();
 
     SimWorld& sim() { return *sim_; }
@@ -43,8 +45,9 @@ public:
     /// which starts `lead` metres ahead; `enemy` makes it an enemy archer's.
     move& Arrow(Vec3 at, Vec3 dir, float speed, bool enemy = false, float lead = 60);
     /// A thrown star ("hvezda", tag "shurikenHozenej", a 0.1 m sphere body without gravity) at
-    /// `at`, flying along the main camera at `speed` m/s.
-    move& Star(Vec3 at, float speed);
+    /// `at`, flying along the main camera at `speed` m/s. Unless `cameraChance`, it is a shot
+    /// that never gets the projectile camera (whose slow motion would change its timings).
+    move& Star(Vec3 at, float speed, bool cameraChance = false);
 
     /// Presses a touch button for one frame.
     void Press(std::string_view button);
@@ -57,6 +60,10 @@ public:
     std::string Logged() const;
 
 private:
+    struct ContentTag {};
+    ProjSim(ContentTag, std::string_view name);
+    void MakeWorld(double fps);
+
     std::unique_ptr<SimWorld> sim_;
     std::int64_t nextFinger_ = 1;
 };
