@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/camera_effects.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -94,7 +95,10 @@ void CinematicCameraScript::OnStart() {
 }
 
 void CinematicCameraScript::OnTriggerEnter(Collider& other) {
-    if (PlayerEnter && other.entity().CompareTag("Player")) Launch();
+    if (!PlayerEnter) return;
+    const Rigidbody* body = other.attachedRigidbody();
+    if (other.entity().CompareTag("Player") || (body && body->entity().CompareTag("Player")))
+        Launch();
 }
 
 void CinematicCameraScript::LaunchCall() { Launch(); }

@@ -93,10 +93,17 @@ void move::OnStart() {
     if (!enemy) {
         const int bonus = saved::Get(keys::dmgLuk);
         switch (saved::Get(keys::diff)) {
-            case 0: damage += 2 * bonus; break;
-            case 1: damage += bonus; break;
-            case 2: damage += bonus / 2; break;
-            default: break;
+            case 0:
+                damage += 2 * bonus;
+                break;
+            case 1:
+                damage += bonus;
+                break;
+            case 2:
+                damage += bonus / 2;
+                break;
+            default:
+                break;
         }
     }
     // 2. The main camera, and the projectile camera when the level has one.

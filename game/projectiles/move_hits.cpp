@@ -153,7 +153,8 @@ void move::OnCollisionEnter(const Contact& contact) {
     if (contact.collider == lastSolid_ && Time::time() - lastSolidTime_ < kSameHitSeconds) return;
     if (IgnoresCollisionWith(*other)) return;
     if (Collider* c = contact.collider.Get(); c && IgnoresCollisionWith(c->entity())) return;
-    const Vec3 point = contact.contacts.empty() ? transform().position() : contact.contacts[0].point;
+    const Vec3 point =
+        contact.contacts.empty() ? transform().position() : contact.contacts[0].point;
     lastSolid_ = contact.collider;
     lastSolidTime_ = Time::time();
     HitSolid(*other, point);

@@ -51,9 +51,7 @@ void ProjectileCamera::OnCreate() {
     if (Camera* own = OwnCamera()) own->SetEnabled(false);
 }
 
-bool ProjectileCamera::OwnedBy(const move& owner) const {
-    return shown_ && owner_.Get() == &owner;
-}
+bool ProjectileCamera::OwnedBy(const move& owner) const { return shown_ && owner_.Get() == &owner; }
 
 bool ProjectileCamera::Show(move& owner, Camera* mainCamera) {
     if (shown_) return owner_.Get() == &owner;

@@ -1,11 +1,11 @@
 // The projectile camera (one owner, sane time scale whatever ends it) and the cinematic shots.
 
+#include "engine/render/camera.h"
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "game/projectiles/cinematic_camera.h"
 #include "game/projectiles/move.h"

@@ -1,6 +1,7 @@
 // Projectile flight on the test range: damage by difficulty, swept flight that cannot tunnel,
 // levers, star pickups, star ricochets and curves.
 
+#include "game/projectiles/move.h"
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/template.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_anim.h"
-#include "game/projectiles/move.h"
 #include "game/world/levers.h"
 #include "tests/game/projectiles/proj_sim.h"
 
@@ -26,8 +26,8 @@ TEST(MoveDamage, PlayerShotsAddTheBowDamageByDifficulty) {
         bool enemy;
         int expected;
     };
-    const Case cases[] = {{2, false, 107}, {1, false, 115}, {0, false, 130},
-                          {0, true, 100},  {5, false, 100}};
+    const Case cases[] = {
+        {2, false, 107}, {1, false, 115}, {0, false, 130}, {0, true, 100}, {5, false, 100}};
     for (const Case& c : cases) {
         ProjSim w;
         saved::Set(keys::diff, c.diff);
@@ -121,8 +121,8 @@ TEST(MovePrefabs, ContentShotsFlyAndStick) {
         ProjSim w;
         saved::Set(keys::diff, 1);
         saved::Set(keys::dmgLuk, 10);
-        Entity& shot = Template::FromPrefab(c.prefab)
-                           .Instantiate(w.world(), Vec3(0, 1, 0.5f), math::kIdentity);
+        Entity& shot = Template::FromPrefab(c.prefab).Instantiate(w.world(), Vec3(0, 1, 0.5f),
+                                                                  math::kIdentity);
         move* m = shot.GetInChildren<move>();
         ASSERT_NE(m, nullptr) << c.prefab;
         w.StepSeconds(1);

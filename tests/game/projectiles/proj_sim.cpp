@@ -59,7 +59,8 @@ ProjSim::ProjSim(std::string sceneName, double fps) {
 ProjSim::ProjSim(ContentTag, std::string_view name) {
     MakeWorld(60);
     auto op = sim_->LoadScene(name);
-    if (op->failed()) throw std::runtime_error("loading " + std::string(name) + ": " + op->Report());
+    if (op->failed())
+        throw std::runtime_error("loading " + std::string(name) + ": " + op->Report());
     Step();
 }
 
