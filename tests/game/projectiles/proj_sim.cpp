@@ -75,9 +75,9 @@ ProjSim::~ProjSim() {
 
 move& ProjSim::Arrow(Vec3 at, Vec3 dir, float speed, bool enemy, float lead) {
     const Quat facing = math::LookRotation(dir);
-    Entity& root = world().CreateEntity("parent");
+    Entity& root = world().CreateEntity("ArrowRoot");
     root.transform().SetPositionAndRotation(at + math::Normalized(dir) * lead, facing);
-    Entity& arrow = world().CreateEntity("sip", &root.transform());
+    Entity& arrow = world().CreateEntity("parent", &root.transform());
     arrow.tag = enemy ? "ArrowEnemy" : "Arrow";
     arrow.transform().SetPositionAndRotation(at, facing);
     Rigidbody& body = arrow.Add<Rigidbody>();
