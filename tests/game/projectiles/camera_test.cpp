@@ -83,6 +83,21 @@ TEST(ProjectileCamera, DestroyedProjectileEndsItsCamera) {
     ExpectPlainView(w, 1, "after the shot was destroyed");
 }
 
+TEST(ProjectileCamera, AnArrowTakenByABarrelEndsItsCameraAndVanishes) {
+    ProjSim w;
+    move& arrow = w.Arrow(Vec3(-60, 1, 6), Vec3(0, 0, 1), 20);
+    Entity* root = arrow.root.Get() ? &arrow.root->entity() : nullptr;
+    ASSERT_NE(root, nullptr);
+    w.Step();
+    arrow.ShowKamera();
+    ASSERT_TRUE(w.ProjectileCameraOn());
+    w.StepSeconds(0.6 / 0.4);  // 0.6 s of game time; the barrel is 3.6 m ahead, 0.2 s away
+    ExpectPlainView(w, 1, "after the barrel took the arrow");
+    w.StepSeconds(0.2);
+    EXPECT_EQ(w.sim().TryFind("parent"), nullptr) << "the arrow is gone";
+    EXPECT_EQ(w.sim().TryFind("ArrowRoot"), nullptr) << "and its root with it";
+}
+
 TEST(ProjectileCamera, SkipEndsItOnceButNotWhilePausedAndAnEndKeepsThePause) {
     for (const char* button : {"Attack", "weaponShuriken"}) {
         TwoShots s;
