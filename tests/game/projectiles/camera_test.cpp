@@ -180,6 +180,24 @@ TEST(CinematicCamera, WalkInShotPlaysOnceAndGivesTheViewBack) {
     EXPECT_FALSE(c.aimed.playing());
 }
 
+TEST(CinematicCamera, TheSkipButtonEndsThePlayingShotButNotWhilePaused) {
+    Cinematic c;
+    ProjSim& w = c.w;
+    CinematicCameraScript& holder = *w.Find("SkipHolder").Get<CinematicCameraScript>();
+    EXPECT_FALSE(holder.Launch()) << "a canvas holder plays nothing";
+    ASSERT_TRUE(c.walkIn.Launch());
+    w.Step();
+    w.sim().SetTimeScale(0);
+    holder.Skip();
+    EXPECT_TRUE(c.walkIn.playing()) << "no skip while paused";
+    w.sim().SetTimeScale(0.95f);
+    holder.Skip();
+    EXPECT_FALSE(c.walkIn.playing());
+    EXPECT_FALSE(c.aimed.playing()) << "a shot that never started is not started by the skip";
+    EXPECT_FALSE(c.aimed.LaunchBool);
+    ExpectPlainView(w, 1, "after the skip");
+}
+
 TEST(CinematicCamera, ArrowAimedAtTheTargetStartsItAndAPauseKeepsItsScale) {
     Cinematic c;
     ProjSim& w = c.w;
