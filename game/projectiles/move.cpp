@@ -86,8 +86,6 @@ bool move::OwnsCamera() const {
 }
 
 void move::OnStart() {
-    started_ = true;
-    lastPosition_ = transform().position();
     childCount = static_cast<int>(transform().childCount());
     // 1. The player's shots carry the bow damage bought in the shop, more on easier levels.
     if (!enemy) {
@@ -150,7 +148,6 @@ void move::OnStart() {
     if (cerveny)
         if (Renderer* r = Matros.Get())
             r->material().emission = Color{kRedGlow[0], kRedGlow[1], kRedGlow[2], 1};
-    lastPosition_ = transform().position();
 }
 
 void move::OnUpdate() {
@@ -189,7 +186,6 @@ void move::GuidedFlight() {
     transform().SetPosition(to);
     const Vec3 ahead = lead->position() - to;
     if (glm::dot(ahead, ahead) > 1e-8f) transform().LookAt(lead->position());
-    lastPosition_ = to;
 }
 
 void move::OnFixedStep() {

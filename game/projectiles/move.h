@@ -190,7 +190,7 @@ private:
     /// The collision rules: which solids the projectile passes through.
     bool IgnoresCollisionWith(const Entity& other) const;
     void HitTrigger(Collider& other);
-    void HitSolid(Entity& other, Vec3 point);
+    void HitSolid(Entity& other);
     void StickTo(Transform& parent);
     void StopSpin();
     void MakeKinematic();
@@ -204,8 +204,6 @@ private:
     Ref<Rigidbody> body_;
     Ref<Collider> lastSolid_;
     double lastSolidTime_ = -1;
-    Vec3 lastPosition_{0, 0, 0};
-    bool started_ = false;
 };
 
 }  // namespace ridge

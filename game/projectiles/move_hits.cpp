@@ -25,6 +25,8 @@ namespace ridge {
 namespace {
 
 constexpr double kVanishDelay = 0.1;
+/// Seconds a ricochet's spark effect stays.
+constexpr float kSparkSeconds = 2.0f;
 constexpr double kStarFreezeDelay = 0.01;
 constexpr double kStickFreezeDelay = 0.03;
 /// The projectile camera on an enemy hit, on other hits.
@@ -135,8 +137,7 @@ bool move::Sweep(Vec3 from, Vec3 to) {
         PlaceAt(at);
         lastSolid_ = Ref<Collider>(c);
         lastSolidTime_ = Time::time();
-        HitSolid(*hitObject, hit.point);
-        lastPosition_ = at;
+        HitSolid(*hitObject);
         return true;
     }
     return false;
@@ -153,11 +154,9 @@ void move::OnCollisionEnter(const Contact& contact) {
     if (contact.collider == lastSolid_ && Time::time() - lastSolidTime_ < kSameHitSeconds) return;
     if (IgnoresCollisionWith(*other)) return;
     if (Collider* c = contact.collider.Get(); c && IgnoresCollisionWith(c->entity())) return;
-    const Vec3 point =
-        contact.contacts.empty() ? transform().position() : contact.contacts[0].point;
     lastSolid_ = contact.collider;
     lastSolidTime_ = Time::time();
-    HitSolid(*other, point);
+    HitSolid(*other);
 }
 
 void move::HitTrigger(Collider& collider) {
@@ -234,11 +233,9 @@ void move::StickTo(Transform& parent) {
     transform().SetParent(&parent, true);
 }
 
-void move::HitSolid(Entity& other, Vec3 point) {
-    (void)point;
+void move::HitSolid(Entity& other) {
     if (IgnoresCollisionWith(other)) return;
-    if (!hvezdice && stop) return;  // already stuck
-    if (hvezdice && stop) return;   // a frozen star
+    if (stop) return;  // stuck or frozen already
     // 1. No more aiming, no pending camera switch.
     zoomTest = true;
     CancelScheduled("ShowKamera");
@@ -267,7 +264,7 @@ void move::HitSolid(Entity& other, Vec3 point) {
         const Transform* at = spawnpoint.Get();
         Entity& fx = impactEffect.Instantiate(world(), at ? at->position() : transform().position(),
                                               math::kIdentity);
-        world().Destroy(fx, 2.0f);
+        world().Destroy(fx, kSparkSeconds);
     }
     const Camera* cam = HlavniKamera.Get();
     const Vec3 side = cam ? cam->transform().right() : transform().right();
