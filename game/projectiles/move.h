@@ -186,6 +186,8 @@ private:
     bool Sweep(Vec3 from, Vec3 to);
     bool IsOwnCollider(const Collider& c) const;
     float StarRadius() const;
+    /// How far (m) an arrow's tip is ahead of its pivot.
+    float TipReach() const;
     void PlaceAt(Vec3 at);
     /// The collision rules: which solids the projectile passes through.
     bool IgnoresCollisionWith(const Entity& other) const;

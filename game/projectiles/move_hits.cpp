@@ -36,8 +36,7 @@ constexpr float kHitCameraSeconds = 0.5f;
 constexpr float kDriftMin = 10, kDriftMax = 50;
 /// A star's throw time is stretched by a ricochet while below kStretchBelow.
 constexpr float kStretchBelow = 0.6f, kStretch = 1.5f;
-/// How far (m) past the contact point a stuck projectile's pivot sits, so it stays inside what
-/// it hit.
+/// How far (m) a stuck arrow's tip sits inside what it hit.
 constexpr float kPenetration = 0.05f;
 /// A physics contact with the solid the sweep already handled, within this many seconds, is the
 /// same hit.
@@ -95,6 +94,13 @@ float move::StarRadius() const {
     return kPenetration;
 }
 
+float move::TipReach() const {
+    // The arrow's box runs along its shaft: the tip is the box's front face.
+    if (const BoxCollider* box = entity().Get<BoxCollider>())
+        return std::max(0.0f, box->center.z + box->size.z / 2);
+    return 0;
+}
+
 void move::PlaceAt(Vec3 at) {
     if (Rigidbody* b = body_.Get(); b && !b->isKinematic)
         b->SetPosition(at);
@@ -114,16 +120,19 @@ bool move::Sweep(Vec3 from, Vec3 to) {
     const float length = glm::length(way);
     if (length < 1e-6f) return false;
     const Vec3 dir = way / length;
-    std::vector<RaycastHit> hits =
-        Physics::RaycastAll(from, dir, length, kDefaultRaycastLayers, QueryTriggers::Collide);
+    // An arrow's tip leads it by `reach`: the sweep runs from the tip's old place to its new one.
+    const float reach = hvezdice ? 0.0f : TipReach();
+    std::vector<RaycastHit> hits = Physics::RaycastAll(from + dir * reach, dir, length,
+                                                       kDefaultRaycastLayers, QueryTriggers::Collide);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     for (const RaycastHit& hit : hits) {
         Collider* c = hit.collider.Get();
         if (!c || IsOwnCollider(*c)) continue;
-        // Where the projectile ends when it stops here: a little inside what it hit (a star
-        // stays out by its radius and bounces off the face).
-        const Vec3 at = hvezdice ? hit.point - dir * StarRadius() : hit.point + dir * kPenetration;
+        // Where the projectile ends when it stops here: the arrow's tip a little inside what it
+        // hit; a star out by its radius (it bounces off the face).
+        const Vec3 at = hvezdice ? hit.point - dir * StarRadius()
+                                 : hit.point - dir * (reach - kPenetration);
         if (c->isTrigger) {
             const bool wasStopped = stop;
             HitTrigger(*c);

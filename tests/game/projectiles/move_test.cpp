@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
@@ -19,6 +20,13 @@
 
 namespace ridge::proj_test {
 namespace {
+
+/// Where an arrow's tip is: the front face of its box (its pivot for a shot without one).
+Vec3 Tip(const move& m) {
+    const BoxCollider* box = m.entity().Get<BoxCollider>();
+    const float reach = box ? box->center.z + box->size.z / 2 : 0;
+    return m.transform().position() + m.transform().forward() * reach;
+}
 
 TEST(MoveDamage, PlayerShotsAddTheBowDamageByDifficulty) {
     struct Case {
@@ -52,7 +60,7 @@ TEST(MoveSweep, FastArrowAtThirtyFramesStopsAtThinTargets) {
         w.StepSeconds(0.5);
         const Vec3 p = arrow.transform().position();
         EXPECT_TRUE(arrow.stop) << "x " << c.x;
-        EXPECT_NEAR(p.z, 10, 0.15) << "x " << c.x << ": the arrow passed or fell short";
+        EXPECT_NEAR(Tip(arrow).z, 10, 0.1) << "x " << c.x << ": the arrow passed or fell short";
         EXPECT_NEAR(p.x, c.x, 0.01);
         Transform* parent = arrow.transform().parent();
         if (*c.parentRoot) {
@@ -127,11 +135,10 @@ TEST(MovePrefabs, ContentShotsFlyAndStick) {
         ASSERT_NE(m, nullptr) << c.prefab;
         w.StepSeconds(1);
         EXPECT_EQ(m->damage, c.damage) << c.prefab;
-        const Vec3 p = m->transform().position();
-        EXPECT_LT(p.z, 10.2f) << c.prefab << " passed the board";
+        EXPECT_LT(Tip(*m).z, 10.2f) << c.prefab << " passed the board";
         if (!m->hvezdice) {
             EXPECT_TRUE(m->stop) << c.prefab;
-            EXPECT_NEAR(p.z, 10, 0.15) << c.prefab;
+            EXPECT_NEAR(Tip(*m).z, 10, 0.1) << c.prefab << ": the tip sticks in the board";
         }
         if (c.glows) {
             const Renderer* shaft = m->Matros.Get();
