@@ -113,6 +113,17 @@ TEST(ProjectileCamera, SkipEndsItOnceButNotWhilePausedAndAnEndKeepsThePause) {
         ExpectPlainView(w, 1, button);
         EXPECT_TRUE(s.a.once);
     }
+    {
+        // The look pad skips with an upward swipe only.
+        TwoShots s;
+        s.a.ShowKamera();
+        s.w.Swipe(-30);
+        s.w.Step();
+        EXPECT_TRUE(s.w.ProjectileCameraOn()) << "a downward swipe looks around";
+        s.w.Swipe(30);
+        s.w.Step();
+        ExpectPlainView(s.w, 1, "after an upward swipe");
+    }
     // Ended behind a pause (its projectile gone): the pause keeps its scale.
     TwoShots s;
     s.a.ShowKamera();

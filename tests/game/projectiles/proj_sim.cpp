@@ -121,6 +121,20 @@ void ProjSim::Press(std::string_view button) {
     input->PushEvent(InputEvent::TouchUp(finger, at));
 }
 
+void ProjSim::Swipe(float up) {
+    auto* touch = world().System<TouchControlsSystem>();
+    auto* input = world().System<InputSystem>();
+    TouchControl* c = touch ? touch->Find("FreeLookTouchPad") : nullptr;
+    if (!c || !input) throw std::runtime_error("no look pad");
+    const Vec2 at = c->PixelRect(input->ScreenSize()).Center();
+    const std::int64_t finger = nextFinger_++;
+    input->PushEvent(InputEvent::TouchDown(finger, at));
+    Step();
+    input->PushEvent(InputEvent::TouchMove(finger, at - Vec2(0, up)));
+    Step();
+    input->PushEvent(InputEvent::TouchUp(finger, at - Vec2(0, up)));
+}
+
 bool ProjSim::MainCameraOn() { return Find("MainCamera").Get<Camera>()->enabled(); }
 bool ProjSim::ProjectileCameraOn() { return Find("ProjectileCamera").Get<Camera>()->enabled(); }
 bool ProjSim::CrossShown() { return Find("HUD/Cross").Get<Image>()->enabled(); }

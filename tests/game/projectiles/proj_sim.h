@@ -51,6 +51,8 @@ public:
 
     /// Presses a touch button for one frame.
     void Press(std::string_view button);
+    /// Drags a finger over the look pad by `up` pixels upward (negative: downward) in one frame.
+    void Swipe(float up);
     /// Main camera, projectile camera and the cross as the player sees them.
     bool MainCameraOn();
     bool ProjectileCameraOn();
