@@ -122,8 +122,8 @@ bool move::Sweep(Vec3 from, Vec3 to) {
     const Vec3 dir = way / length;
     // An arrow's tip leads it by `reach`: the sweep runs from the tip's old place to its new one.
     const float reach = hvezdice ? 0.0f : TipReach();
-    std::vector<RaycastHit> hits = Physics::RaycastAll(from + dir * reach, dir, length,
-                                                       kDefaultRaycastLayers, QueryTriggers::Collide);
+    std::vector<RaycastHit> hits = Physics::RaycastAll(
+        from + dir * reach, dir, length, kDefaultRaycastLayers, QueryTriggers::Collide);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     for (const RaycastHit& hit : hits) {
@@ -131,8 +131,8 @@ bool move::Sweep(Vec3 from, Vec3 to) {
         if (!c || IsOwnCollider(*c)) continue;
         // Where the projectile ends when it stops here: the arrow's tip a little inside what it
         // hit; a star out by its radius (it bounces off the face).
-        const Vec3 at = hvezdice ? hit.point - dir * StarRadius()
-                                 : hit.point - dir * (reach - kPenetration);
+        const Vec3 at =
+            hvezdice ? hit.point - dir * StarRadius() : hit.point - dir * (reach - kPenetration);
         if (c->isTrigger) {
             const bool wasStopped = stop;
             HitTrigger(*c);
