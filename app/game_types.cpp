@@ -7,6 +7,7 @@
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
 #include "game/naval/naval_types.h"
+#include "game/projectiles/projectile_types.h"
 #include "game/world/world_types.h"
 
 namespace ridge::app {
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     RegisterWorldTypes();
     RegisterHudTypes();
     RegisterNavalTypes();
+    RegisterProjectileTypes();
 }
 
 void EnableDeveloperTools(bool on) { flow::SetDeveloperTools(on); }
