@@ -22,8 +22,13 @@ result. Same input, same bytes: the JSON keeps a fixed key order and the buffer 
     for name, data in doc.files("ranger.gltf"):        # ("ranger.gltf", str), ("ranger.bin", bytes)
         ...
 
-Conventions: metres, +y up, a character faces +z. Rotations are quaternions (x, y, z, w). Colours are
-linear RGB(A) 0..1. A vertex has up to four joints (indices into its skin's joint list) whose weights
+Coordinates are the game's own: metres, x right, y up, z forward (a character faces +z with its
+left hand at -x), rotations quaternions (x, y, z, w) in that frame, and triangles wound like the
+game's meshes (cross(b - a, c - a) points out of the surface). glTF's frame is the mirror image of
+ours (a model faces +z with its right side at -x), so the writer mirrors x and reverses each
+triangle on the way out and the game's importer does the same on the way in: a model written here
+comes back exactly as it was given, and a model from any other glTF tool arrives the right way
+round. Colours are linear RGB(A) 0..1. A vertex has up to four joints (indices into its skin's joint list) whose weights
 add up to 1. Texture paths are URIs relative to the .gltf file. The roughness texture is written as
 the glTF metallic-roughness texture: the importer reads roughness from its green channel and
 metalness from its blue one, so a grey map gives both the same value (scaled by the factors).
@@ -97,9 +102,11 @@ def add_humanoid_skin(doc, rig, name="rig"):
 class Primitive:
     """One drawn part of a mesh: triangles with one material.
 
-    positions, normals: lists of (x, y, z); uvs: (u, v) with v down the image as glTF has it;
+    positions, normals: lists of (x, y, z) in the game's frame; uvs: (u, v) with v = 0 the top row
+    of the image;
     colors: (r, g, b) or (r, g, b, a); joints: (j0, j1, j2, j3) skin joint indices; weights:
-    (w0, w1, w2, w3); indices: flat list, three per triangle, counter-clockwise seen from the front.
+    (w0, w1, w2, w3); indices: flat list, three per triangle, wound so that cross(b - a, c - a)
+    points out of the surface.
     Every given attribute has one entry per position.
     """
 
@@ -113,6 +120,16 @@ class Primitive:
         self.joints = joints
         self.weights = weights
         self.material = material
+
+
+def _mirror_point(v):
+    """A point or direction of the game's frame in glTF's (x mirrored)."""
+    return (-v[0], v[1], v[2])
+
+
+def _mirror_rotation(q):
+    """A rotation of the game's frame in glTF's: mirroring x turns the y and z parts round."""
+    return (q[0], -q[1], -q[2], q[3])
 
 
 def _mat_mul(a, b):
@@ -217,6 +234,8 @@ class Document:
             raise ValueError(f"node '{name}': parent {parent} is not a node yet")
         if skin is not None and mesh is None:
             raise ValueError(f"node '{name}': a skin needs a mesh on the same node")
+        translation = _mirror_point(translation)
+        rotation = _mirror_rotation(rotation)
         node = {"name": name}
         if any(v != 0 for v in translation):
             node["translation"] = [_num(v) for v in translation]
@@ -325,7 +344,8 @@ class Document:
             raise ValueError(f"{where}: {len(p.indices)} indices is not whole triangles")
         if any(not 0 <= i < count for i in p.indices):
             raise ValueError(f"{where}: an index is outside its {count} vertices")
-        attrs = {"POSITION": self._accessor(p.positions, _FLOAT, "VEC3", _ARRAY_BUFFER, True)}
+        positions = [_mirror_point(v) for v in p.positions]
+        attrs = {"POSITION": self._accessor(positions, _FLOAT, "VEC3", _ARRAY_BUFFER, True)}
 
         def add(key, values, width, ctype=_FLOAT):
             if values is None:
@@ -339,7 +359,7 @@ class Document:
             normals = []
             for n in p.normals:
                 length = math.sqrt(sum(c * c for c in n)) or 1.0
-                normals.append(tuple(c / length for c in n))
+                normals.append(_mirror_point(tuple(c / length for c in n)))
         add("NORMAL", normals, "VEC3")
         add("TEXCOORD_0", p.uvs, "VEC2")
         if p.colors is not None:
@@ -356,8 +376,12 @@ class Document:
                     raise ValueError(f"{where}: a vertex has no joint weight")
                 weights.append(tuple(v / total for v in w))
             add("WEIGHTS_0", weights, "VEC4")
+        # Mirroring turns each triangle inside out: reverse it to keep its front.
+        indices = []
+        for t in range(0, len(p.indices), 3):
+            indices.extend((p.indices[t], p.indices[t + 2], p.indices[t + 1]))
         prim = {"attributes": attrs,
-                "indices": self._accessor([(i,) for i in p.indices],
+                "indices": self._accessor([(i,) for i in indices],
                                           _USHORT if count <= 65535 else _UINT, "SCALAR",
                                           _ELEMENT_ARRAY_BUFFER),
                 "mode": 4}
