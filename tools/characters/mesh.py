@@ -167,10 +167,10 @@ class Builder:
     def surface(self, material):
         return self.surfaces.setdefault(material, Surface())
 
-    def grid(self, rows, wrap, color, weights, material="cloth", flip=False, smooth=True):
+    def grid(self, rows, wrap, color, weights, material="cloth", flip=False):
         """A quad grid through `rows` (lists of points of equal length); with `wrap` each row
-        closes on itself. `color` is an RGB triple or a function (point, row, column) -> RGB;
-        normals are the average of the faces around each vertex."""
+        closes on itself. `color` is an RGB triple or a function (point, row, column) -> RGB.
+        Returns the index of its first vertex."""
         s = self.surface(material)
         base = len(s.positions)
         nr, nc = len(rows), len(rows[0])
@@ -313,16 +313,20 @@ class Builder:
             self.fan(start + (n - 1) * seg, seg, tip, colr(tip, n, 0) if colr else color,
                      weights, material)
 
-    def shell(self, rows, wrap, thickness, color, weights, material="cloth", inner=None):
+    def shell(self, rows, wrap, thickness, color, weights, material="cloth", inner=None,
+              hidden_inside=False):
         """A surface with a thickness: `rows` is the outer side (listed so that its triangles
         face out, as a tube's do when its rows run downwards and each row turns from +z towards
-        +x), the inner side lies `thickness` metres inside, and the open edges are closed."""
+        +x), the inner side lies `thickness` metres inside, and the open edges are closed. A
+        shell that lies on the body (`hidden_inside`: a belt, a breastplate) leaves out its
+        inner side, which nobody sees."""
         outer = rows
         normals = _grid_normals(rows, wrap)
         inside = [[sub(p, mul(normals[r][c], thickness)) for c, p in enumerate(row)]
                   for r, row in enumerate(rows)]
         self.grid(outer, wrap, color, weights, material)
-        self.grid(inside, wrap, inner or color, weights, material, flip=True)
+        if not hidden_inside:
+            self.grid(inside, wrap, inner or color, weights, material, flip=True)
         # The rims: first and last rows (and the side columns of an open sheet).
         self.grid([outer[0], inside[0]], wrap, color, weights, material, flip=True)
         self.grid([outer[-1], inside[-1]], wrap, color, weights, material)

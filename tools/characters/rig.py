@@ -1,50 +1,22 @@
-"""The humanoid rig the characters are skinned to: bone names, parents and bind offsets as the
-engine's rig has them (engine/anim/humanoid.cpp), the feet on y = 0, facing +z, the arms hanging
-along -y. "L" bones are on the character's left, -x."""
+"""The humanoid rig the characters are skinned to, as the glTF writer lists it (the engine's rig
+keeps the same table): feet on y = 0, facing +z, the arms hanging along -y, "L" bones on the
+character's left at -x."""
 
-BONES = [
-    ("root", None, (0, 0, 0)),
-    ("hips", "root", (0, 0.95, 0)),
-    ("spine", "hips", (0, 0.12, 0)),
-    ("spine2", "spine", (0, 0.2, 0)),
-    ("neck", "spine2", (0, 0.2, 0)),
-    ("head", "neck", (0, 0.1, 0)),
-    ("upperArmL", "spine2", (-0.19, 0.17, 0)),
-    ("forearmL", "upperArmL", (0, -0.28, 0)),
-    ("handL", "forearmL", (0, -0.26, 0)),
-    ("upperArmR", "spine2", (0.19, 0.17, 0)),
-    ("forearmR", "upperArmR", (0, -0.28, 0)),
-    ("handR", "forearmR", (0, -0.26, 0)),
-    ("thighL", "hips", (-0.1, -0.04, 0)),
-    ("shinL", "thighL", (0, -0.44, 0)),
-    ("footL", "shinL", (0, -0.42, 0)),
-    ("thighR", "hips", (0.1, -0.04, 0)),
-    ("shinR", "thighR", (0, -0.44, 0)),
-    ("footR", "shinR", (0, -0.42, 0)),
-]
+import gltf_writer
 
-NAMES = [b[0] for b in BONES]
+NAMES = gltf_writer.HUMANOID_BONES
 _INDEX = {name: i for i, name in enumerate(NAMES)}
+_WORLD = gltf_writer.humanoid_bind_positions()
 
 
 def index(name):
+    """A bone's place in the skin's joint list."""
     return _INDEX[name]
-
-
-def _world():
-    out = {}
-    for name, parent, offset in BONES:
-        base = out[parent] if parent else (0, 0, 0)
-        out[name] = tuple(base[i] + offset[i] for i in range(3))
-    return out
-
-
-WORLD = _world()
 
 
 def at(name):
     """Model-space position of a bone's joint in the bind pose, metres."""
-    return WORLD[name]
+    return _WORLD[name]
 
 
 def side(tag):
