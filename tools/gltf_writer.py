@@ -39,6 +39,7 @@ import json
 import math
 import re
 import struct
+import zlib
 
 # The humanoid rig's bones, parents first: (name, parent name, bind position relative to the
 # parent in metres). The bind pose has no rotation. The game's rig keeps the same table.
@@ -74,6 +75,26 @@ _UINT = 5125
 _ARRAY_BUFFER = 34962
 _ELEMENT_ARRAY_BUFFER = 34963
 _SIZES = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+
+
+def png(width, height, pixels):
+    """The bytes of an RGBA PNG image: `pixels` holds width × height (r, g, b, a) tuples of
+    0..255, row by row from the top."""
+    if len(pixels) != width * height:
+        raise ValueError(f"{len(pixels)} pixels for a {width} × {height} image")
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter
+        for r, g, b, a in pixels[y * width:(y + 1) * width]:
+            raw.extend((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
 def humanoid_bind_positions():
