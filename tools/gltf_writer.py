@@ -28,7 +28,9 @@ game's meshes (cross(b - a, c - a) points out of the surface). glTF's frame is t
 ours (a model faces +z with its right side at -x), so the writer mirrors x and reverses each
 triangle on the way out and the game's importer does the same on the way in: a model written here
 comes back exactly as it was given, and a model from any other glTF tool arrives the right way
-round. Colours are linear RGB(A) 0..1. A vertex has up to four joints (indices into its skin's joint list) whose weights
+round. Colours (material base colours, vertex colours) are given as they look on screen (sRGB
+0..1, like the game's materials); the file holds them linear, as glTF wants, and the importer
+turns them back. A vertex has up to four joints (indices into its skin's joint list) whose weights
 add up to 1. Texture paths are URIs relative to the .gltf file. The roughness texture is written as
 the glTF metallic-roughness texture: the importer reads roughness from its green channel and
 metalness from its blue one, so a grey map gives both the same value (scaled by the factors).
@@ -143,6 +145,16 @@ class Primitive:
         self.material = material
 
 
+def _linear(c):
+    """An sRGB channel (0..1) as linear light; alpha is not a colour and stays as it is."""
+    c = min(max(float(c), 0.0), 1.0)
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def _linear_color(rgba):
+    return tuple(_linear(c) for c in rgba[:3]) + tuple(rgba[3:])
+
+
 def _mirror_point(v):
     """A point or direction of the game's frame in glTF's (x mirrored)."""
     return (-v[0], v[1], v[2])
@@ -222,7 +234,7 @@ class Document:
                      normal_scale=1.0, double_sided=False):
         """Adds a material; returns its index. A texture is a URI relative to the .gltf file, or
         the bytes of a PNG image to embed in the file."""
-        color = list(base_color) + [1.0] * (4 - len(base_color))
+        color = list(_linear_color(base_color)) + [1.0] * (4 - len(base_color))
         pbr = {"baseColorFactor": [_num(c) for c in color],
                "metallicFactor": _num(metallic), "roughnessFactor": _num(roughness)}
         if base_color_texture:
@@ -384,7 +396,8 @@ class Document:
         add("NORMAL", normals, "VEC3")
         add("TEXCOORD_0", p.uvs, "VEC2")
         if p.colors is not None:
-            add("COLOR_0", p.colors, "VEC4" if len(p.colors[0]) == 4 else "VEC3")
+            add("COLOR_0", [_linear_color(c) for c in p.colors],
+                "VEC4" if len(p.colors[0]) == 4 else "VEC3")
         if (p.joints is None) != (p.weights is None):
             raise ValueError(f"{where}: joints and weights come together")
         if p.joints is not None:
