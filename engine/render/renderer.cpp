@@ -49,9 +49,12 @@ const MaterialPtr& Renderer::sharedMaterial() {
             } else {
                 std::string error;
                 m->mainTexture = Texture::Load(texture, &error);
-                if (!m->mainTexture)
-                    Log::Error("object '{}', {}, field texture: {}", entity().name, TypeName(),
-                               error);
+                if (!m->mainTexture) {
+                    Log::Error("object '{}', {}, field texture: {}; drawn with the checker "
+                               "placeholder",
+                               entity().name, TypeName(), error);
+                    m->mainTexture = Texture::Placeholder();
+                }
             }
         }
         material_ = std::move(m);
