@@ -97,10 +97,12 @@ public:
     RenderBounds bounds;
 
     /// The model of a content-relative path, read once and shared while it is held. Null with
-    /// `error` ("model 'x.gltf': <reason>") when it cannot be read; a failed path is tried
-    /// again on the next call.
+    /// `error` ("model 'x.gltf': <reason>") when it cannot be read; a failure is remembered for
+    /// the rest of the run, and `firstFailure` is set only on the call that met it, so that
+    /// sixty users of one broken file log it once.
     static std::shared_ptr<const ModelAsset> Get(const std::string& contentPath,
-                                                 std::string* error);
+                                                 std::string* error,
+                                                 bool* firstFailure = nullptr);
     /// Reads a model from a content-relative path, without the shared cache.
     static std::shared_ptr<const ModelAsset> Load(const std::string& contentPath,
                                                   std::string* error);
