@@ -87,15 +87,16 @@ def belt(b, look, leather, buckle, y=1.0, height=0.055, sash=False):
             hidden_inside=True)
     w, d, f = body.torso_section(look, y)
     if sash:
+        # Knotted over the right hip, in front of the hand that hangs there.
         s = 1
-        knot = (s * (w + 0.01), y, f + 0.02)
+        knot = (s * w * 0.62, y, f + d * 0.8 + 0.02)
         b.ellipsoid(knot, (0.022, 0.032, 0.03), leather, rigid("hips"), seg=8, rings=5)
         for dz, length in ((0.02, 0.26), (-0.02, 0.2)):
-            end = (knot[0] + s * 0.03, y - length, knot[2] + dz)
+            end = (knot[0] + s * 0.02, y - length, knot[2] + dz + 0.015)
             rule = mixed(rigid("hips"), rigid("thighR"),
                          lambda p: 0.6 * smoothstep(y - 0.05, y - 0.25, p[1]))
-            b.tube([(knot, 0.012, 0.03), (lerp(knot, end, 0.5), 0.01, 0.034),
-                    (end, 0.008, 0.036)], leather, rule, seg=6)
+            b.tube([(knot, 0.03, 0.01), (lerp(knot, end, 0.5), 0.034, 0.009),
+                    (end, 0.036, 0.008)], leather, rule, seg=6)
         return
     b.ellipsoid((0, y, f + d + 0.024), (0.03, 0.026, 0.008), buckle, rigid("hips"), seg=8,
                 rings=5, material="metal", shape=lambda u, v, p: (p[0], p[1], p[2]))
