@@ -70,16 +70,13 @@ struct Reader {
     ModelAsset& out;
     std::map<std::string, TexturePtr> textures;  // by the path the file gives
 
+    /// The picture `ref` names (read once per model), or null after one logged error.
     TexturePtr Texture(const aiString& ref) {
         const std::string key = ref.C_Str();
         if (auto it = textures.find(key); it != textures.end()) return it->second;
         std::string error;
         TexturePtr t = LoadTexture(key, error);
-        if (!t) {
-            Log::Error("model '{}': texture '{}': {}; drawn with the checker placeholder", name,
-                       key, error);
-            t = Texture::Placeholder();
-        }
+        if (!t) Log::Error("model '{}': texture '{}': {}", name, key, error);
         textures.emplace(key, t);
         return t;
     }
@@ -144,8 +141,12 @@ struct Reader {
             m->color = ScreenColor(base);
             aiString path;
             if (src.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
-                src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
+                src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
+                // A base colour picture that cannot be read shows as the checker placeholder
+                // (the fault is seen, not a plain white surface); a missing map is left out.
                 m->mainTexture = Texture(path);
+                if (!m->mainTexture) m->mainTexture = Texture::Placeholder();
+            }
             if (src.GetTexture(aiTextureType_NORMALS, 0, &path) == AI_SUCCESS)
                 m->normalTexture = Texture(path);
             if (src.GetTexture(AI_MATKEY_GLTF_PBRMETALLICROUGHNESS_METALLICROUGHNESS_TEXTURE,

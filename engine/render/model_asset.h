@@ -14,8 +14,9 @@
 /// same asset while someone still holds it, so sixty enemies cost one load. A file that cannot be
 /// read (missing, empty, truncated, not a model, or a model without triangles) is an error naming
 /// the file and the reason; the caller then draws `ModelAsset::Placeholder()`. A texture that
-/// cannot be read is logged once (model, texture and reason) and sampled as the checker
-/// placeholder texture, never as plain white.
+/// cannot be read is logged once (model, texture and reason); a base colour texture is then
+/// sampled as the checker placeholder texture, never as plain white, and a normal or roughness
+/// map is left out.
 
 #include "engine/math/math.h"
 #include "engine/render/geometry.h"

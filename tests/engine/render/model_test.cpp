@@ -237,7 +237,7 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
     EXPECT_NE(error.find("garbage.gltf"), std::string::npos);
 }
 
-TEST_F(ModelFixture, MissingOrCorruptTexturesOfAModelAreTheCheckerPlaceholder) {
+TEST_F(ModelFixture, AMissingBaseColourTextureIsTheCheckerPlaceholderACorruptMapIsLeftOut) {
     const fs::path dir = Scratch("textures") / "models";
     for (const char* f : {"tiny.gltf", "tiny.bin", "tiny_normal.png"})
         fs::copy_file(fixtures / f, dir / f);
@@ -248,7 +248,7 @@ TEST_F(ModelFixture, MissingOrCorruptTexturesOfAModelAreTheCheckerPlaceholder) {
     ASSERT_NE(a, nullptr) << error;
     const Material& cloth = *a->materials[static_cast<std::size_t>(PartWith(*a, "cloth", true)->material)];
     EXPECT_EQ(cloth.mainTexture, Texture::Placeholder());
-    EXPECT_EQ(cloth.roughnessTexture, Texture::Placeholder());
+    EXPECT_EQ(cloth.roughnessTexture, nullptr);  // a map is left out
     EXPECT_EQ(log.Count("tiny_albedo.png", LogLevel::Error), 1);
     EXPECT_EQ(log.Count("tiny_rough.png", LogLevel::Error), 1);
     const Material& skin = *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
