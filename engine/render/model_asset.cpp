@@ -70,16 +70,13 @@ struct Reader {
     ModelAsset& out;
     std::map<std::string, TexturePtr> textures;  // by the path the file gives
 
+    /// The picture `ref` names (read once per model), or null after one logged error.
     TexturePtr Texture(const aiString& ref) {
         const std::string key = ref.C_Str();
         if (auto it = textures.find(key); it != textures.end()) return it->second;
         std::string error;
         TexturePtr t = LoadTexture(key, error);
-        if (!t) {
-            Log::Error("model '{}': texture '{}': {}; drawn with the checker placeholder", name,
-                       key, error);
-            t = Texture::Placeholder();
-        }
+        if (!t) Log::Error("model '{}': texture '{}': {}", name, key, error);
         textures.emplace(key, t);
         return t;
     }
@@ -135,7 +132,6 @@ struct Reader {
     void Materials() {
         for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
             const aiMaterial& src = *scene.mMaterials[i];
-            ModelMaterial mm;
             auto m = std::make_shared<Material>();
             aiString matName;
             if (src.Get(AI_MATKEY_NAME, matName) == AI_SUCCESS) m->name = matName.C_Str();
@@ -145,19 +141,23 @@ struct Reader {
             m->color = ScreenColor(base);
             aiString path;
             if (src.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
-                src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
+                src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
+                // A base colour picture that cannot be read shows as the checker placeholder
+                // (the fault is seen, not a plain white surface); a missing map is left out.
                 m->mainTexture = Texture(path);
+                if (!m->mainTexture) m->mainTexture = Texture::Placeholder();
+            }
             if (src.GetTexture(aiTextureType_NORMALS, 0, &path) == AI_SUCCESS)
-                mm.normalTexture = Texture(path);
+                m->normalTexture = Texture(path);
             if (src.GetTexture(AI_MATKEY_GLTF_PBRMETALLICROUGHNESS_METALLICROUGHNESS_TEXTURE,
                                &path) == AI_SUCCESS ||
                 src.GetTexture(aiTextureType_DIFFUSE_ROUGHNESS, 0, &path) == AI_SUCCESS)
-                mm.roughnessTexture = Texture(path);
+                m->roughnessTexture = Texture(path);
             float f = 0;
             if (src.Get(AI_MATKEY_ROUGHNESS_FACTOR, f) == AI_SUCCESS && std::isfinite(f))
-                mm.roughness = math::Clamp01(f);
+                m->roughness = math::Clamp01(f);
             if (src.Get(AI_MATKEY_METALLIC_FACTOR, f) == AI_SUCCESS && std::isfinite(f))
-                mm.metallic = math::Clamp01(f);
+                m->metallic = math::Clamp01(f);
             int twoSided = 0;
             if (src.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS) m->doubleSided = twoSided != 0;
             aiString alphaMode;
@@ -171,14 +171,12 @@ struct Reader {
                     m->alphaCutoff = std::isfinite(cutoff) ? math::Clamp01(cutoff) : 0.5f;
                 }
             }
-            mm.material = std::move(m);
-            out.materials.push_back(std::move(mm));
+            out.materials.push_back(std::move(m));
         }
         if (out.materials.empty()) {  // parts always have a material to point at
-            ModelMaterial mm;
-            mm.material = std::make_shared<Material>();
-            mm.material->name = "default";
-            out.materials.push_back(std::move(mm));
+            auto m = std::make_shared<Material>();
+            m->name = "default";
+            out.materials.push_back(std::move(m));
         }
     }
 
@@ -256,62 +254,52 @@ struct Reader {
                             ? static_cast<int>(src.mMaterialIndex)
                             : 0;
         part.node = node;
-        if (src.HasBones()) Skin(src, part);
+        if (src.HasBones()) Skinning(src, *mesh, part);
         part.mesh = std::move(mesh);
         return true;
     }
 
-    void Skin(const aiMesh& src, ModelPart& part) {
+    void Skinning(const aiMesh& src, Mesh& mesh, ModelPart& part) {
         const unsigned n = src.mNumVertices;
-        part.skinned = true;
-        part.joints.assign(n, {0, 0, 0, 0});
-        part.weights.assign(n, {0, 0, 0, 0});
+        auto skin = std::make_shared<Skin>();
+        std::vector<BoneWeights> influences(n, BoneWeights{{0, 0, 0, 0}, {0, 0, 0, 0}});
         std::vector<int> used(n, 0);
         const unsigned bones = std::min(src.mNumBones, 65535u);
         for (unsigned b = 0; b < bones; ++b) {
             const aiBone* bone = src.mBones[b];
             const std::string jointName = bone ? bone->mName.C_Str() : std::string();
-            part.skin.jointNames.push_back(jointName);
-            part.skin.jointNodes.push_back(FindNode(jointName));
+            skin->jointNames.push_back(jointName);
+            part.jointNodes.push_back(FindNode(jointName));
             Mat4 inv = bone ? Mirrored(bone->mOffsetMatrix) : Mat4(1.0f);
-            part.skin.inverseBind.push_back(Finite(inv) ? inv : Mat4(1.0f));
+            skin->inverseBind.push_back(Finite(inv) ? inv : Mat4(1.0f));
             if (!bone || !bone->mWeights) continue;
             for (unsigned w = 0; w < bone->mNumWeights; ++w) {
                 const aiVertexWeight& vw = bone->mWeights[w];
                 if (vw.mVertexId >= n || !(vw.mWeight > 0) || !std::isfinite(vw.mWeight)) continue;
+                BoneWeights& bw = influences[vw.mVertexId];
                 int& k = used[vw.mVertexId];
+                std::size_t slot = static_cast<std::size_t>(k);
                 if (k >= 4) {
                     // Keep the four strongest: replace the weakest when this one is stronger.
-                    auto& ws = part.weights[vw.mVertexId];
-                    const auto weakest = std::min_element(ws.begin(), ws.end()) - ws.begin();
-                    if (ws[static_cast<std::size_t>(weakest)] >= vw.mWeight) continue;
-                    part.joints[vw.mVertexId][static_cast<std::size_t>(weakest)] =
-                        static_cast<std::uint16_t>(b);
-                    ws[static_cast<std::size_t>(weakest)] = vw.mWeight;
-                    continue;
+                    slot = static_cast<std::size_t>(
+                        std::min_element(bw.weights.begin(), bw.weights.end()) -
+                        bw.weights.begin());
+                    if (bw.weights[slot] >= vw.mWeight) continue;
+                } else {
+                    ++k;
                 }
-                part.joints[vw.mVertexId][static_cast<std::size_t>(k)] =
-                    static_cast<std::uint16_t>(b);
-                part.weights[vw.mVertexId][static_cast<std::size_t>(k)] = vw.mWeight;
-                ++k;
+                bw.bones[slot] = static_cast<std::uint16_t>(b);
+                bw.weights[slot] = vw.mWeight;
             }
         }
-        if (part.skin.jointNames.empty()) {
-            part.skinned = false;
-            part.joints.clear();
-            part.weights.clear();
+        if (skin->jointNames.empty()) {
+            part.jointNodes.clear();
             return;
         }
-        for (unsigned v = 0; v < n; ++v) {
-            auto& ws = part.weights[v];
-            const float total = ws[0] + ws[1] + ws[2] + ws[3];
-            if (total > 0) {
-                for (float& w : ws) w /= total;
-            } else {
-                ws = {1, 0, 0, 0};  // an unweighted vertex follows the skin's first joint
-                part.joints[v] = {0, 0, 0, 0};
-            }
-        }
+        // The mesh scales each vertex's weights to add up to 1 (a vertex with none follows
+        // the skin's first joint).
+        mesh.SetBoneWeights(std::move(influences));
+        part.skin = std::move(skin);
     }
 
     bool Read(std::string& error) {
@@ -328,7 +316,7 @@ struct Reader {
                 if (!Part(*scene.mMeshes[m], static_cast<int>(i), part)) continue;
                 const RenderBounds local = part.mesh->bounds();
                 const RenderBounds b =
-                    part.skinned ? local : local.Transformed(out.nodes[i].world);
+                    part.skin ? local : local.Transformed(out.nodes[i].world);
                 if (!anyBounds)
                     out.bounds = b;
                 else
@@ -366,6 +354,7 @@ std::shared_ptr<const ModelAsset> Finish(Assimp::Importer& importer, const aiSce
         if (why.empty()) why = "it is not a glTF 2.0 model";
         return fail(why);
     }
+    if (scene->mNumMeshes == 0) return fail("the file holds no triangles to draw");
     if (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) return fail("the file is incomplete");
     auto asset = std::make_shared<ModelAsset>();
     asset->path = name;
@@ -469,13 +458,11 @@ const std::shared_ptr<const ModelAsset>& ModelAsset::Placeholder() {
         ModelNode node;
         node.name = "placeholder";
         asset->nodes.push_back(node);
-        ModelMaterial mm;
-        mm.material = std::make_shared<Material>();
-        mm.material->name = "placeholder";
-        mm.material->mainTexture = Texture::Placeholder();
-        mm.material->mainTextureScale = Vec2(0.5f, 0.5f);
-        mm.material->unlit = true;
-        asset->materials.push_back(std::move(mm));
+        auto m = std::make_shared<Material>();
+        m->name = "placeholder";
+        m->mainTexture = Texture::Placeholder();
+        m->unlit = true;
+        asset->materials.push_back(std::move(m));
         const Vec3 size(0.6f, 1.8f, 0.6f);
         auto box = std::make_shared<Mesh>(*meshes::Box(size));
         box->name = "placeholder";

@@ -14,16 +14,16 @@
 /// same asset while someone still holds it, so sixty enemies cost one load. A file that cannot be
 /// read (missing, empty, truncated, not a model, or a model without triangles) is an error naming
 /// the file and the reason; the caller then draws `ModelAsset::Placeholder()`. A texture that
-/// cannot be read is logged once (model, texture and reason) and sampled as the checker
-/// placeholder texture, never as plain white.
+/// cannot be read is logged once (model, texture and reason); a base colour texture is then
+/// sampled as the checker placeholder texture, never as plain white, and a normal or roughness
+/// map is left out.
 
 #include "engine/math/math.h"
 #include "engine/render/geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/skin.h"
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,46 +43,23 @@ struct ModelNode {
     Mat4 world{1.0f};
 };
 
-/// A material of the model: our `Material` (base colour and its texture, blending, both faces)
-/// and the surface maps of the shading model.
-struct ModelMaterial {
-    MaterialPtr material;
-    /// Tangent-space normal map (linear); null when the material has none.
-    TexturePtr normalTexture;
-    /// Roughness in the green channel, metalness in the blue one (linear); null for none.
-    TexturePtr roughnessTexture;
-    /// Roughness and metalness factors, 0..1 (they scale the map when there is one).
-    float roughness = 1;
-    float metallic = 0;
-};
-
-/// The skin of one skinned mesh: the joints its vertices are bound to.
-struct ModelSkin {
-    /// Name of the node of each joint (a vertex's joint index is a place in this list).
-    std::vector<std::string> jointNames;
-    /// Index into `ModelAsset::nodes` of each joint's node (-1 when the file names a joint no
-    /// node carries).
-    std::vector<int> jointNodes;
-    /// Per joint: joint space from the model's space in the bind pose.
-    std::vector<Mat4> inverseBind;
-};
-
 /// One drawn part: a mesh with one material at one node.
 struct ModelPart {
-    /// The triangles (shared by every user of the asset: do not change them).
-    std::shared_ptr<const Mesh> mesh;
+    /// The triangles, with their bone weights when skinned (shared by every user of the
+    /// asset: treat them as read-only).
+    MeshPtr mesh;
     /// Index into `ModelAsset::materials`.
     int material = 0;
     /// The node the mesh hangs on (index into `ModelAsset::nodes`). A static part is drawn at
     /// that node's `world` transform; a skinned part's vertices are already in the model's space
     /// and follow its joints instead.
     int node = 0;
-    /// True when the part is skinned: `skin`, `joints` and `weights` are then filled.
-    bool skinned = false;
-    ModelSkin skin;
-    /// Per vertex: four indices into `skin.jointNames` and their weights (adding up to 1).
-    std::vector<std::array<std::uint16_t, 4>> joints;
-    std::vector<std::array<float, 4>> weights;
+    /// The joints of a skinned part (null for a static one): joint names as the file has them
+    /// and inverse binds in the model's space.
+    std::shared_ptr<const Skin> skin;
+    /// Per joint of `skin`: the index into `ModelAsset::nodes` of the joint's node, -1 when no
+    /// node of the file carries its name.
+    std::vector<int> jointNodes;
 };
 
 class ModelAsset {
@@ -91,7 +68,9 @@ public:
     /// to FromMemory; "placeholder" for the placeholder.
     std::string path;
     std::vector<ModelNode> nodes;
-    std::vector<ModelMaterial> materials;
+    /// The materials: base colour and its texture, normal and roughness maps, roughness and
+    /// metalness, blending and both faces (shared by every user: copy one to change it).
+    std::vector<MaterialPtr> materials;
     std::vector<ModelPart> parts;
     /// Box around every part in the model's space, in the bind pose.
     RenderBounds bounds;

@@ -110,10 +110,7 @@ TexturePtr RenderSystem::LoadTexture(const std::string& contentPath) {
     if (auto it = textures_.find(contentPath); it != textures_.end()) return it->second;
     std::string error;
     TexturePtr t = Texture::Load(contentPath, &error);
-    if (!t) {
-        Log::Error("{}; drawn with the checker placeholder", error);
-        t = Texture::Placeholder();
-    }
+    if (!t) Log::Error("{}", error);
     textures_.emplace(contentPath, t);  // a failure is remembered too: logged once
     return t;
 }

@@ -89,8 +89,7 @@ public:
     std::vector<Light*> Lights() const;
     /// Enabled cameras on active objects sorted by depth (stable in order of enabling).
     std::vector<Camera*> Cameras() const;
-    /// Loads a content texture once and keeps it. A file that cannot be read gives one logged
-    /// error per path and the checker placeholder (Texture::Placeholder), never null.
+    /// Loads a content texture once and keeps it; null with one logged error per path.
     TexturePtr LoadTexture(const std::string& contentPath);
     /// The screen's pixels after the last rendered frame (see RenderBackend::ReadPixels).
     bool ReadPixels(RgbaImage& out, std::string* error) { return backend_->ReadPixels(out, error); }
