@@ -81,6 +81,11 @@ def leg_x(y):
     return 0.088 + 0.014 * smoothstep(0.9, 0.5, y)
 
 
+def leg_z(y):
+    """How far forward a leg's axis lies at height `y`: the thigh forward, the shin back."""
+    return 0.008 * math.sin((y - 0.1) / 0.9 * math.pi)
+
+
 def lower_section(look, y):
     """(half width, half depth, forward offset) round the torso and both legs at height `y`:
     what a skirt must clear."""
@@ -206,8 +211,7 @@ def leg(b, look, tag):
     k = look.limbs
     path = []
     for y, rx, rz in cut(LEG, [look.boot_top]):
-        z = 0.008 * math.sin((y - 0.1) / 0.9 * math.pi)  # the shin leans back, the calf out
-        path.append(((s * leg_x(y), y, z), rx * k, rz * k))
+        path.append(((s * leg_x(y), y, leg_z(y)), rx * k, rz * k))
 
     def paint(p, r, c):
         return look.boots if p[1] < look.boot_top else look.trousers
@@ -231,13 +235,27 @@ def foot(b, look, tag):
                 seg=12, rings=7, shape=flat)
 
 
+# The arm's sections from the shoulder down: (height, half width, half depth), metres.
+ARM = [(1.465, 0.036, 0.038), (1.43, 0.056, 0.058), (1.37, 0.054, 0.056), (1.28, 0.046, 0.048),
+       (1.19, 0.04, 0.042), (1.15, 0.038, 0.041), (1.1, 0.041, 0.044), (1.02, 0.036, 0.038),
+       (0.94, 0.029, 0.031)]
+
+
+def limb_section(rows, y):
+    """(half width, half depth) of a limb's section table at height `y`, interpolated."""
+    for (y0, rx0, rz0), (y1, rx1, rz1) in zip(rows, rows[1:]):
+        if y1 <= y <= y0:
+            t = (y0 - y) / (y0 - y1)
+            return rx0 + (rx1 - rx0) * t, rz0 + (rz1 - rz0) * t
+    last = rows[0] if y > rows[0][0] else rows[-1]
+    return last[1], last[2]
+
+
 def arm(b, look, tag):
     s = rig.side(tag)
     k = look.limbs
     ax = arm_x(look)
-    rows = [(1.465, 0.036, 0.038), (1.43, 0.056, 0.058), (1.37, 0.054, 0.056),
-            (1.28, 0.046, 0.048), (1.19, 0.04, 0.042), (1.15, 0.038, 0.041), (1.1, 0.041, 0.044),
-            (1.02, 0.036, 0.038), (0.94, 0.029, 0.031)]
+    rows = ARM
     end = {"long": 0.955, "wrist": 0.93, "short": 1.27, "none": 1.43}[look.sleeves]
     path = [((s * ax, y, 0.0), rx * k, rz * k) for y, rx, rz in cut(rows, [end])]
 

@@ -195,7 +195,56 @@ def quiver(b, look, leather, fletch):
 
 
 def wraps(b, look, cloth):
-    """Loose bandage ends hanging from a mummy's arms and waist."""
+    """A mummy's bandages: slanting bands wound round the legs, arms, body and head, each a
+    shade of its own, and loose ends hanging from an arm and the waist."""
+    def band_color(n):
+        return tuple(min(1.0, v * (1.05 + 0.12 * ((n * 7) % 4) / 3)) for v in cloth)
+
+    def band(n, centre, radii, tilt, rule, seg, height=0.034):
+        rows = []
+        for dy in (height / 2, -height / 2):
+            row = []
+            for c in range(seg):
+                a = 2 * math.pi * c / seg
+                row.append((centre[0] + radii[0] * math.sin(a),
+                            centre[1] + dy + tilt * math.sin(a + n),
+                            centre[2] + radii[1] * math.cos(a)))
+            rows.append(row)
+        b.shell(rows, True, 0.006, band_color(n), rule, hidden_inside=True)
+
+    n = 0
+    for tag in ("L", "R"):
+        s = rig.side(tag)
+        rule = body.leg_weights(tag)
+        for k in range(8):
+            y = 0.16 + 0.105 * k
+            rx, rz = body.limb_section(body.LEG, y)
+            grow = 0.005
+            band(n, (s * body.leg_x(y), y, body.leg_z(y)), (rx * look.limbs + grow, rz * look.limbs + grow),
+                 0.018, rule, 10)
+            n += 1
+        ax = body.arm_x(look)
+        rule = body.arm_weights(look, tag)
+        for k in range(5):
+            y = 0.99 + 0.095 * k
+            rx, rz = body.limb_section(body.ARM, y)
+            band(n, (s * ax, y, 0.0), (rx * look.limbs + 0.005, rz * look.limbs + 0.005), 0.016,
+                 rule, 10)
+            n += 1
+    rule = body.torso_weights(look)
+    for k in range(7):
+        y = 0.86 + 0.085 * k
+        hw, hd, f = body.torso_section(look, y)
+        band(n, (0.0, y, f), (hw + 0.006, hd + 0.006), 0.022, rule, 16, height=0.04)
+        n += 1
+    cx, cy, cz = body.HEAD_CENTRE
+    rx, ry, rz = body.head_radii(look)
+    for dy in (0.078, -0.085):
+        q = (1 - (dy / ry) ** 2) ** 0.5
+        band(n, (cx, cy + dy, cz), (rx * q * (0.82 if dy < 0 else 1) + 0.006, rz * q + 0.006),
+             0.01, rigid("head"), 14, height=0.03)
+        n += 1
+    # The loose ends.
     ax = body.arm_x(look)
     for tag, y, dz in (("L", 1.05, 0.03), ("R", 1.22, -0.02)):
         s = rig.side(tag)

@@ -140,11 +140,12 @@ def mummy(b):
     """A mummy: gaunt, wrapped head to foot in yellowed strips, loose ends hanging, eyes that
     glow."""
     cloth = (0.55, 0.47, 0.3)
-    look = Look(skin=cloth, shirt=cloth, trousers=cloth, boots=cloth, wraps=cloth,
-                hair=cloth, hair_style="bald", brows=(0.3, 0.25, 0.15), iris=(1.0, 0.75, 0.1),
+    under = tuple(v * 0.62 for v in cloth)  # the shadowed layers between the bands
+    look = Look(skin=under, shirt=under, trousers=under, boots=under, wraps=under,
+                hair=under, hair_style="bald", brows=(0.2, 0.16, 0.1), iris=(1.0, 0.75, 0.1),
                 eye_white=(0.05, 0.03, 0.02), girth=0.86, limbs=0.88)
     _dress(b, look)
-    clothes.wraps(b, look, (0.5, 0.42, 0.26))
+    clothes.wraps(b, look, cloth)
 
 
 # ---------------------------------------------------------------- crew

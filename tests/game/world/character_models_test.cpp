@@ -4,6 +4,7 @@
 
 #include "engine/anim/humanoid.h"
 #include "engine/render/model_asset.h"
+#include "engine/render/skin.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,12 @@ Vec3 BindWorld(int bone) {
 
 /// Weight a vertex gives to the joint named `bone`.
 float WeightOn(const ModelPart& part, std::size_t v, std::string_view bone) {
+    const BoneWeights& bw = part.mesh->boneWeights()[v];
     float w = 0;
     for (int k = 0; k < 4; ++k) {
-        const std::uint16_t j = part.joints[v][k];
-        if (j < part.skin.jointNames.size() && part.skin.jointNames[j] == bone)
-            w += part.weights[v][k];
+        const std::uint16_t j = bw.bones[k];
+        if (j < part.skin->jointNames.size() && part.skin->jointNames[j] == bone)
+            w += bw.weights[k];
     }
     return w;
 }
@@ -52,10 +54,10 @@ TEST(CharacterModels, EachIsASkinnedBodyOverTheHumanoidRig) {
 
         std::size_t triangles = 0;
         for (const ModelPart& part : model->parts) {
-            ASSERT_TRUE(part.skinned) << "every part follows the rig";
+            ASSERT_NE(part.skin, nullptr) << "every part follows the rig";
             triangles += part.mesh->TriangleCount();
             // The importer keeps the joints a part's vertices use.
-            const ModelSkin& skin = part.skin;
+            const Skin& skin = *part.skin;
             ASSERT_FALSE(skin.jointNames.empty());
             ASSERT_EQ(skin.inverseBind.size(), skin.jointNames.size());
             for (std::size_t j = 0; j < skin.jointNames.size(); ++j) {
@@ -67,16 +69,17 @@ TEST(CharacterModels, EachIsASkinnedBodyOverTheHumanoidRig) {
                 EXPECT_LT(glm::length(Vec3(origin)), 1e-4f) << skin.jointNames[j];
             }
             const std::size_t n = part.mesh->vertices().size();
-            ASSERT_EQ(part.weights.size(), n);
+            ASSERT_EQ(part.mesh->boneWeights().size(), n);
             ASSERT_EQ(part.mesh->colors().size(), n) << "painted with vertex colours";
             for (std::size_t v = 0; v < n; ++v) {
+                const BoneWeights& bw = part.mesh->boneWeights()[v];
                 float sum = 0;
                 for (int k = 0; k < 4; ++k) {
-                    EXPECT_GE(part.weights[v][k], 0.0f);
-                    if (part.weights[v][k] > 0) {
-                        ASSERT_LT(part.joints[v][k], skin.jointNames.size());
+                    EXPECT_GE(bw.weights[k], 0.0f);
+                    if (bw.weights[k] > 0) {
+                        ASSERT_LT(bw.bones[k], skin.jointNames.size());
                     }
-                    sum += part.weights[v][k];
+                    sum += bw.weights[k];
                 }
                 ASSERT_NEAR(sum, 1.0f, 1e-4f) << "vertex " << v;
             }
