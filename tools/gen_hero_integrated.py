@@ -8,7 +8,7 @@ their own yet (the integrated hero's rag doll adds them). The root, tagged "Play
 has one body and a capsule whose friction HeroCtrl switches between 0 (moving) and 3
 (standing on a slope), the animation controller "baseC", an audio source, the weapon builder,
 HeroCtrl and its state log. A camera child sits behind and above the hero with the aiming
-points the ranged weapons use.
+points the ranged weapons use. The chosen character's model (Ranger or Warden) draws the hero.
 
 Usage:  gen_hero_integrated.py [--check] [content-dir]
   content-dir  defaults to content/ next to the tools folder
@@ -57,6 +57,23 @@ def repath(paths):
     return [NAME + p[len(SOURCE):] if p.startswith(SOURCE + "/") else p for p in paths]
 
 
+# The selectable characters' models ("postava" 0 and 1: the menu's "Ranger" and "Warden"), each
+# on an inactive child that binds to the hero's rig; vyberPostavu activates the chosen one.
+CHARACTERS = [("Ranger", "ranger"), ("Warden", "warden")]
+
+
+def models():
+    return [{"name": name, "active": False,
+             "components": [{"type": "ModelRenderer",
+                             "fields": {"model": f"models/characters/{model}.gltf"}}]}
+            for name, model in CHARACTERS]
+
+
+def models_chooser():
+    return [{"type": "vyberPostavu",
+             "fields": {"postavy": [f"{NAME}/{name}" for name, _ in CHARACTERS]}}]
+
+
 def hero(source):
     src = source["objects"][0]
     rig = next(c for c in src["children"] if c["name"] == "root")
@@ -92,8 +109,8 @@ def hero(source):
             {"type": "HeroCtrl",
              "fields": {"animCtrl": {"baseC": "baseC", "climb": "climb", "swim": "swim",
                                      "fly": "fly"}}},
-            {"type": "HeroCtrlLog"}],
-        "children": [bare_rig(rig), camera]}
+            {"type": "HeroCtrlLog"}] + models_chooser(),
+        "children": [bare_rig(rig), camera] + models()}
     return {"objects": [root]}
 
 
@@ -103,7 +120,9 @@ HEADER = (
     "capsule whose friction HeroCtrl sets (0 moving, 3 gripping a slope), the animation "
     "controller baseC, an audio source, the weapon builder, HeroCtrl with its four controller "
     "assets and its state log (which speaks while an input script replays), and a camera child "
-    "behind and above the hero holding the aiming points SipTarget and SipKamera.")
+    "behind and above the hero holding the aiming points SipTarget and SipKamera. The look is "
+    "the chosen character's model (children Ranger and Warden, the saved \"postava\" 0 and 1, "
+    "activated by vyberPostavu) over the rig; the rig renderer is the debug view.")
 
 
 def main(argv):
