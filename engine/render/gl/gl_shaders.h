@@ -45,7 +45,9 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec2 uUVScale;
 uniform vec2 uUVOffset;
+uniform mat4 uBoxFromWorld;
 out vec3 vWorld;
+out vec3 vBox;
 out vec3 vNormal;
 out vec4 vTangent;
 out vec2 vUV;
@@ -55,6 +57,7 @@ void main() {
     mat4 skin = SkinMatrix();
     vec4 world = uModel * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
+    vBox = (uBoxFromWorld * world).xyz;
     vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vTangent = vec4(mat3(uModel) * (mat3(skin) * aTangent.xyz), aTangent.w);
     vUV = aUV * uUVScale + uUVOffset;
@@ -66,6 +69,7 @@ void main() {
 
 inline const char* const kLitFragment = R"(
 in vec3 vWorld;
+in vec3 vBox;
 in vec3 vNormal;
 in vec4 vTangent;
 in vec2 vUV;
@@ -84,6 +88,7 @@ uniform float uRoughness;
 uniform float uMetallic;
 uniform int uNormalMapOn;
 uniform float uTileSize;
+uniform mat3 uBoxRotation;
 uniform vec2 uUVScale;
 uniform vec2 uUVOffset;
 uniform vec3 uEye;
@@ -118,9 +123,11 @@ float Shadow() {
 #endif
 }
 
-// World-space box mapping: each map is projected along the world axes, one repeat per
+// Box mapping at world scale: each map is projected along the object's axes (its position and
+// rotation taken out, its scale kept, so the texture stays on a moving object), one repeat per
 // uTileSize metres, and the projections are blended by how squarely the surface faces each
 // axis (a box face takes exactly one of them, so a scaled box keeps its texel size).
+// uBoxRotation turns box directions into world ones.
 vec3 BoxWeights(vec3 n) {
     vec3 w = pow(abs(n), vec3(8.0));
     return w / max(w.x + w.y + w.z, 1e-5);
@@ -177,8 +184,9 @@ void main() {
     vec3 geo = normalize(vNormal);
     if (!gl_FrontFacing) geo = -geo;
     bool boxed = uTileSize > 0.0;
-    vec3 w = boxed ? BoxWeights(geo) : vec3(0.0);
-    vec4 tex = boxed ? BoxSample(uTexture, vWorld, w) : texture(uTexture, vUV);
+    vec3 boxNormal = boxed ? transpose(uBoxRotation) * geo : geo;
+    vec3 w = boxed ? BoxWeights(boxNormal) : vec3(0.0);
+    vec4 tex = boxed ? BoxSample(uTexture, vBox, w) : texture(uTexture, vUV);
     vec4 base = uColor * tex * vColor;
     if (base.a < uAlphaCutoff) discard;
     if (uUnlit != 0) {
@@ -200,7 +208,7 @@ void main() {
 #else
     if (uNormalMapOn != 0) {
         if (boxed) {
-            n = BoxNormal(vWorld, geo, w);
+            n = uBoxRotation * BoxNormal(vBox, boxNormal, w);
         } else {
             vec3 t = vTangent.xyz - geo * dot(geo, vTangent.xyz);
             if (dot(t, t) > 1e-10) {
@@ -211,7 +219,7 @@ void main() {
             }
         }
     }
-    float rough = uRoughness * (boxed ? BoxSample(uRoughnessMap, vWorld, w).g
+    float rough = uRoughness * (boxed ? BoxSample(uRoughnessMap, vBox, w).g
                                       : texture(uRoughnessMap, vUV).g);
     rough = clamp(rough, 0.04, 1.0);
     float a = rough * rough;
