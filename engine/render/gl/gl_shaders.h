@@ -132,8 +132,10 @@ vec3 BoxWeights(vec3 n) {
     vec3 w = pow(abs(n), vec3(8.0));
     return w / max(w.x + w.y + w.z, 1e-5);
 }
+// v runs down the picture (row 0 is its top), so it runs against the second axis of each plane:
+// the picture stands upright on walls.
 vec2 BoxUV(vec3 p, int axis) {
-    vec2 uv = axis == 0 ? p.zy : (axis == 1 ? p.xz : p.xy);
+    vec2 uv = axis == 0 ? vec2(p.z, -p.y) : (axis == 1 ? vec2(p.x, -p.z) : vec2(p.x, -p.y));
     return uv / uTileSize * uUVScale + uUVOffset;
 }
 vec4 BoxSample(sampler2D map, vec3 p, vec3 w) {
@@ -143,8 +145,8 @@ vec4 BoxSample(sampler2D map, vec3 p, vec3 w) {
     if (w.z > 0.01) c += texture(map, BoxUV(p, 2)) * w.z;
     return c / max(dot(step(vec3(0.01), w), w), 1e-5);
 }
-// The normal map laid on each projection plane: the map's u and v run along the plane's world
-// axes and its z along the axis itself; each plane's result keeps the surface normal's own
+// The normal map laid on each projection plane: the map's x (right) and y (up the picture) run
+// along the plane's two axes and its z along the axis itself; each plane's result keeps the surface normal's own
 // slant in the plane, and the planes are blended by their weights.
 vec3 BoxNormal(vec3 p, vec3 n, vec3 w) {
     vec3 sum = vec3(0.0);
@@ -213,7 +215,8 @@ void main() {
             vec3 t = vTangent.xyz - geo * dot(geo, vTangent.xyz);
             if (dot(t, t) > 1e-10) {
                 t = normalize(t);
-                vec3 b = cross(geo, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+                // Up the picture is against increasing v (row 0 is the picture's top).
+                vec3 b = -cross(geo, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
                 vec3 m = texture(uNormalMap, vUV).xyz * 2.0 - 1.0;
                 n = normalize(t * m.x + b * m.y + geo * max(m.z, 0.05));
             }
