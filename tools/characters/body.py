@@ -200,7 +200,7 @@ def torso(b, look):
 
 def neck(b, look):
     w = chain([("spine2", (0, 1.4, 0)), ("neck", (0, 1.47, 0)), ("head", (0, 1.57, 0))], 0.04)
-    r = 0.05 * max(1.0, look.girth * 0.95)
+    r = 0.054 * max(1.0, look.girth * 0.95)
     path = [((0, 1.64, 0.0), r, r * 1.05), ((0, 1.55, 0.004), r, r * 1.08),
             ((0, 1.46, -0.004), r * 1.25, r * 1.2)]
     b.tube(path, bandage(look, look.skin), w, seg=12, caps=(False, False))
@@ -238,7 +238,7 @@ def foot(b, look, tag):
 # The arm's sections from the shoulder down: (height, half width, half depth), metres.
 ARM = [(1.465, 0.036, 0.038), (1.43, 0.056, 0.058), (1.37, 0.054, 0.056), (1.28, 0.046, 0.048),
        (1.19, 0.04, 0.042), (1.15, 0.038, 0.041), (1.1, 0.041, 0.044), (1.02, 0.036, 0.038),
-       (0.94, 0.029, 0.031)]
+       (0.95, 0.03, 0.032), (0.9, 0.027, 0.029)]
 
 
 def limb_section(rows, y):
@@ -278,7 +278,7 @@ def hand(b, look, tag):
         bend = smoothstep(0.0, -0.07, p[1])
         return (p[0] - s * 0.012 * bend, p[1], p[2] + 0.006 * bend)
 
-    b.ellipsoid((s * (ax + 0.004), hy - 0.07, 0.006), (0.029, 0.076, 0.049), col, rule, seg=10,
+    b.ellipsoid((s * (ax + 0.004), hy - 0.064, 0.006), (0.029, 0.074, 0.049), col, rule, seg=10,
                 rings=6, shape=mitten)
     # The thumb, on the front of the hand, turned in towards the thigh.
     base = (s * (ax - 0.008), hy - 0.03, 0.036)

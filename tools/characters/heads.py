@@ -34,11 +34,14 @@ def covering(look, grow, line, extra=None):
     `line(front)` (a v from 0 at the crown to 1 under the chin) and sinks out of sight below
     it. `extra(u, v, p)` may move the covering points further."""
     head = body.head_shape(look)
+    # Hidden points sink well inside the head, however far out the covering stands.
+    least = min(body.head_radii(look))
+    sink = 0.85 * least / (least + grow)
 
     def shape(u, v, p):
         p = head(u, v, p)
         if v > line(_front(u)):
-            return (p[0] * 0.82, p[1] * 0.82, p[2] * 0.82)
+            return (p[0] * sink, p[1] * sink, p[2] * sink)
         return extra(u, v, p) if extra else p
     return shape
 
@@ -52,9 +55,9 @@ def face(b, look, glow_eyes=False):
     lips = lerp(skin, (0.55, 0.2, 0.18), 0.45)
     for s in (-1, 1):
         white = _on_face(look, s * 0.037, 0.018, -0.007)
-        b.ellipsoid(white, (0.02 * look.head, 0.0135 * look.head, 0.012), look.eye_white, HEAD,
+        b.ellipsoid(white, (0.021 * look.head, 0.0145 * look.head, 0.012), look.eye_white, HEAD,
                     seg=8, rings=5)
-        iris = (white[0], white[1] - 0.001, white[2] + 0.0095)
+        iris = (white[0], white[1] - 0.0005, white[2] + 0.0095)
         b.ellipsoid(iris, (0.0105 * look.head, 0.0105 * look.head, 0.0035), look.iris, HEAD,
                     seg=8, rings=4)
         if not glow_eyes:
@@ -62,8 +65,8 @@ def face(b, look, glow_eyes=False):
             b.ellipsoid(pupil, (0.0052, 0.0052, 0.002), (0.02, 0.02, 0.025), HEAD, seg=6,
                         rings=3)
         # The upper lid: a fold of skin over the top of the eye.
-        lid = (white[0], white[1] + 0.008, white[2] + 0.002)
-        b.ellipsoid(lid, (0.022 * look.head, 0.006, 0.011), lerp(skin, (0.4, 0.25, 0.2), 0.15),
+        lid = (white[0], white[1] + 0.0115, white[2] + 0.0005)
+        b.ellipsoid(lid, (0.022 * look.head, 0.005, 0.011), lerp(skin, (0.4, 0.25, 0.2), 0.15),
                     HEAD, seg=8, rings=4)
         brow = _on_face(look, s * 0.04, 0.045, 0.0)
         b.ellipsoid(brow, (0.024 * look.head, 0.0065, 0.009), look.brows, HEAD, seg=6, rings=4,
@@ -125,7 +128,7 @@ def beard(b, look):
 
         def grow(u, v, p):
             if v < 0.56:
-                return (p[0] * 0.82, p[1] * 0.82, p[2] * 0.82)
+                return (p[0] * 0.75, p[1] * 0.75, p[2] * 0.75)
             down = smoothstep(0.62, 1.0, v) * max(0.0, _front(u))
             return (p[0], p[1] - drop * down, p[2] + 0.01 * down)
 
@@ -216,8 +219,9 @@ def bandana(b, look, cloth):
     def line(f):
         return 0.3 if f > 0 else 0.3 + 0.3 * -f
 
-    b.ellipsoid(body.HEAD_CENTRE, body.head_radii(look, 0.01), cloth, HEAD, seg=18, rings=14,
-                shape=covering(look, 0.01, line))
+    # Over the hair (which stands 0.012 m off the scalp).
+    b.ellipsoid(body.HEAD_CENTRE, body.head_radii(look, 0.02), cloth, HEAD, seg=18, rings=14,
+                shape=covering(look, 0.02, line))
     knot = _centre(look, -0.02, -0.125)
     b.ellipsoid(knot, (0.025, 0.022, 0.02), cloth, HEAD, seg=8, rings=5)
     for s in (-1, 1):
@@ -235,8 +239,8 @@ def hood(b, look, cloth, lining):
     def opening(u, v, p):
         f = _front(u)
         if f > 0.5 and 0.2 < v < 0.97:
-            # Around the face the hood's edge stands a little proud of the cheeks.
-            return (p[0] * 0.8, p[1] * 0.8, p[2] * 0.8)
+            # Sunk inside the head: the hood's edge frames the face.
+            return (p[0] * 0.72, p[1] * 0.72, p[2] * 0.72)
         point = smoothstep(0.35, 0.0, v) * max(0.0, -f)
         return (p[0], p[1] + 0.012 * point, p[2] - 0.03 * point)
 
