@@ -192,7 +192,7 @@ class Builder:
                 e = base + (r + 1) * nc + (c + 1) % nc
                 tris.append((a, d, b) if not flip else (a, b, d))
                 tris.append((b, d, e) if not flip else (b, e, d))
-        self._finish(s, base, tris)
+        s.indices.extend(tris)
         return base
 
     def fan(self, ring_start, count, centre, color, weights, material="cloth", flip=False):
@@ -209,9 +209,6 @@ class Builder:
         for c in range(count):
             a, b = ring_start + c, ring_start + (c + 1) % count
             tris.append((base, b, a) if not flip else (base, a, b))
-        self._finish(s, ring_start, tris)
-
-    def _finish(self, s, base, tris):
         s.indices.extend(tris)
 
     def finish(self):
