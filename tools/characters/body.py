@@ -273,16 +273,25 @@ def hand(b, look, tag):
                  lambda p: 0.5 * smoothstep(hy - 0.02, hy + 0.03, p[1]))
     col = bandage(look, look.skin)
 
-    def mitten(u, v, p):
-        # Fuller over the knuckles, the fingertips curled a little towards the palm.
-        bend = smoothstep(0.0, -0.07, p[1])
-        return (p[0] - s * 0.012 * bend, p[1], p[2] + 0.006 * bend)
+    def palm(u, v, p):
+        # Fuller over the knuckles than at the wrist.
+        full = smoothstep(0.04, -0.03, p[1])
+        return (p[0] * (0.8 + 0.2 * full), p[1], p[2])
 
-    b.ellipsoid((s * (ax + 0.004), hy - 0.064, 0.006), (0.029, 0.074, 0.049), col, rule, seg=10,
-                rings=6, shape=mitten)
+    b.ellipsoid((s * (ax + 0.004), hy - 0.05, 0.006), (0.026, 0.052, 0.046), col, rule, seg=10,
+                rings=6, shape=palm)
+    # Four fingers side by side down from the knuckles, curling in towards the palm.
+    for n, (z, length) in enumerate(((-0.026, 0.052), (-0.009, 0.066), (0.008, 0.07),
+                                     (0.025, 0.062))):
+        base = (s * (ax + 0.004), hy - 0.085, z + 0.006)
+        mid = (base[0] - s * 0.004, base[1] - length * 0.55, base[2] + 0.002)
+        tip = (base[0] - s * 0.016, base[1] - length, base[2] + 0.004)
+        r = 0.0095 if n else 0.0085
+        b.tube([(base, r, r), (mid, r * 0.95, r * 0.95), (tip, r * 0.85, r * 0.85)], col, rule,
+               seg=6)
     # The thumb, on the front of the hand, turned in towards the thigh.
     base = (s * (ax - 0.008), hy - 0.03, 0.036)
-    tip = (s * (ax - 0.02), hy - 0.088, 0.058)
+    tip = (s * (ax - 0.02), hy - 0.085, 0.056)
     mid = lerp(base, tip, 0.5)
     b.tube([(base, 0.014, 0.016), (mid, 0.013, 0.014), (tip, 0.011, 0.012)], col, rule, seg=8)
 

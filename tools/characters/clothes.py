@@ -10,10 +10,11 @@ from characters.mesh import chain, mixed, rigid, smoothstep, lerp
 SEG = 20  # points round a ring of the torso's clothes
 
 
-def ring(look, y, grow, seg=SEG, arc=None, back=0.0):
-    """Points round the torso at height `y`, `grow` metres off its skin; `arc` (degrees, from the
-    front) limits them to an open sheet, `back` pushes them back (a cloak)."""
-    hw, hd, f = body.lower_section(look, y)
+def ring(look, y, grow, seg=SEG, arc=None, back=0.0, legs=True):
+    """Points round the torso at height `y`, `grow` metres off its skin (and, with `legs`, clear
+    of the tops of the legs); `arc` (degrees, from the front) limits them to an open sheet,
+    `back` pushes them back (a cloak)."""
+    hw, hd, f = (body.lower_section if legs else body.torso_section)(look, y)
     out = []
     if arc:
         a0, a1 = arc
@@ -82,7 +83,10 @@ def robe(b, look, color, trim):
 
 def belt(b, look, leather, buckle, y=1.0, height=0.055, sash=False):
     """A belt round the waist with a buckle (or a sash knotted at the side with loose ends)."""
-    rows = [ring(look, y + height / 2, 0.017), ring(look, y - height / 2, 0.017)]
+    # Level all round: as wide at its lower edge as at its upper one.
+    rows = [ring(look, y, 0.017, legs=False), ring(look, y, 0.017, legs=False)]
+    rows = [[(p[0], p[1] + dy, p[2]) for p in row]
+            for row, dy in zip(rows, (height / 2, -height / 2))]
     b.shell(rows, True, 0.008, leather, rigid("hips") if y < 1.0 else rigid("spine"),
             hidden_inside=True)
     w, d, f = body.torso_section(look, y)
@@ -283,7 +287,7 @@ def mantle(b, look, color, spots=None):
                  lambda p: 0.45 * smoothstep(0.1, 0.24, abs(p[0])))
     b.shell(rows, True, 0.012, color, rule)
     if spots:  # the ermine's black tail tips
-        for n in range(12):
+        for n in range(9):
             y = 1.41 - 0.1 * (n % 2) - 0.02 * (n % 3)
-            row = ring(look, y, 0.05 + 0.8 * (1.44 - y) * 0.5 + 0.01, seg=12)
+            row = ring(look, y, 0.05 + 0.8 * (1.44 - y) * 0.5 + 0.01, seg=9)
             b.ellipsoid(row[n], (0.01, 0.018, 0.01), (0.03, 0.03, 0.03), rule, seg=6, rings=3)

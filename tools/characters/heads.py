@@ -105,7 +105,7 @@ def hair(b, look):
         return (p[0], p[1] + lift, p[2])
 
     b.ellipsoid(body.HEAD_CENTRE, body.head_radii(look, 0.012), look.hair, HEAD, seg=16,
-                rings=13, shape=covering(look, 0.012, line, fringe))
+                rings=12, shape=covering(look, 0.012, line, fringe))
     if look.hair_style == "long":
         rule = mixed(HEAD, rigid("neck"), lambda p: smoothstep(1.62, 1.52, p[1]))
         b.ellipsoid(_centre(look, -0.09, -0.06), (0.1 * look.head, 0.11, 0.055), look.hair,
@@ -132,7 +132,7 @@ def beard(b, look):
             down = smoothstep(0.62, 1.0, v) * max(0.0, _front(u))
             return (p[0], p[1] - drop * down, p[2] + 0.01 * down)
 
-        b.ellipsoid(body.HEAD_CENTRE, body.head_radii(look, 0.016), look.hair, HEAD, seg=16,
+        b.ellipsoid(body.HEAD_CENTRE, body.head_radii(look, 0.016), look.hair, HEAD, seg=14,
                     rings=12, shape=covering(look, 0.016, line, grow))
     if kind in ("full", "long", "moustache"):
         for s in (-1, 1):
@@ -172,8 +172,8 @@ def crown(b, look, gold, gems):
     rows = []
     for y in (0.055, 0.12):
         k = 1 + (y - 0.055) * 0.4
-        rows.append([(cx + rx * k * math.sin(2 * math.pi * c / 20), cy + y * look.head,
-                      cz + rz * k * math.cos(2 * math.pi * c / 20)) for c in range(20)])
+        rows.append([(cx + rx * k * math.sin(2 * math.pi * c / 18), cy + y * look.head,
+                      cz + rz * k * math.cos(2 * math.pi * c / 18)) for c in range(18)])
     rows.reverse()  # from the top down, as a tube's rows run
     b.shell(rows, True, 0.008, gold, HEAD, material="metal")
     for n in range(5):
