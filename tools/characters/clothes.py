@@ -112,9 +112,9 @@ def cuffs(b, look, color, y=0.975, grow=0.012):
     for tag in ("L", "R"):
         s = rig.side(tag)
         rows = []
-        for yy, r in ((y + 0.05, 0.039), (y, 0.042 + grow)):
-            rows.append([(s * ax + r * math.sin(2 * math.pi * c / 12), yy,
-                          r * math.cos(2 * math.pi * c / 12)) for c in range(12)])
+        for yy, r in ((y + 0.05, 0.041 * look.limbs), (y, 0.043 * look.limbs + grow)):
+            rows.append([(s * ax + r * math.sin(2 * math.pi * c / 10), yy,
+                          r * math.cos(2 * math.pi * c / 10)) for c in range(10)])
         b.shell(rows, True, 0.006, color, rigid("forearm" + tag), hidden_inside=True)
 
 

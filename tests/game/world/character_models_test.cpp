@@ -1,6 +1,7 @@
 // The committed character models (heroes, enemy kinds, crew): each reads as a skinned model over
 // our humanoid rig, in the rig's bind pose, with weights that add up to 1, standing on the floor
-// facing +z, painted, and with its hands, feet and head bound to the bones they belong to.
+// facing +z, painted, with its hands, feet and head bound to the bones they belong to and its
+// joints blended so that they bend without tearing.
 
 #include "engine/anim/humanoid.h"
 #include "engine/render/model_asset.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace ridge {
 namespace {
@@ -121,6 +123,31 @@ TEST(CharacterModels, HandsFeetAndHeadFollowTheirOwnBones) {
             }
             EXPECT_LT(best, 0.1f) << "something of the body is there";
             EXPECT_GT(weight, 0.5f);
+        }
+    }
+}
+
+TEST(CharacterModels, ElbowsKneesHipsAndSpineBlendAcrossTheirJoints) {
+    // Vertices that share their weight between the two bones of a joint bend it smoothly; a
+    // model bound rigidly bone by bone tears open there.
+    const std::pair<const char*, const char*> joints[] = {
+        {"upperArmL", "forearmL"}, {"upperArmR", "forearmR"}, {"thighL", "shinL"},
+        {"thighR", "shinR"},       {"hips", "thighL"},        {"hips", "thighR"},
+        {"spine", "spine2"},       {"spine2", "upperArmL"},   {"spine2", "upperArmR"},
+    };
+    for (const char* name : kCharacters) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const ModelAssetPtr model =
+            ModelAsset::Load(std::string("models/characters/") + name + ".gltf", &error);
+        ASSERT_NE(model, nullptr) << error;
+        for (const auto& [above, below] : joints) {
+            int shared = 0;
+            for (const ModelPart& part : model->parts)
+                for (std::size_t v = 0; v < part.mesh->vertices().size(); ++v)
+                    if (WeightOn(part, v, above) >= 0.25f && WeightOn(part, v, below) >= 0.25f)
+                        ++shared;
+            EXPECT_GE(shared, 8) << above << " and " << below;
         }
     }
 }
