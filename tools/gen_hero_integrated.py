@@ -9,7 +9,7 @@ has one body and a capsule whose friction HeroCtrl switches between 0 (moving) a
 (standing on a slope), the animation controller "baseC", an audio source, the weapon builder,
 HeroCtrl and its state log, and the follow camera HeroCamera. The camera pivot (a child of the
 root that HeroCamera takes out of the hero at start) holds the main camera with the aiming points
-the ranged weapons use.
+the ranged weapons use. The chosen character's model (Ranger or Warden) draws the hero.
 
 Usage:  gen_hero_integrated.py [--check] [content-dir]
   content-dir  defaults to content/ next to the tools folder
@@ -90,6 +90,23 @@ def hero_camera():
     return {"type": "HeroCamera", "fields": {"xSpeed": ORBIT_YAW_SPEED}}
 
 
+# The selectable characters' models ("postava" 0 and 1: the menu's "Ranger" and "Warden"), each
+# on an inactive child that binds to the hero's rig; vyberPostavu activates the chosen one.
+CHARACTERS = [("Ranger", "ranger"), ("Warden", "warden")]
+
+
+def models():
+    return [{"name": name, "active": False,
+             "components": [{"type": "ModelRenderer",
+                             "fields": {"model": f"models/characters/{model}.gltf"}}]}
+            for name, model in CHARACTERS]
+
+
+def models_chooser():
+    return [{"type": "vyberPostavu",
+             "fields": {"postavy": [f"{NAME}/{name}" for name, _ in CHARACTERS]}}]
+
+
 def hero(source):
     src = source["objects"][0]
     rig = next(c for c in src["children"] if c["name"] == "root")
@@ -115,8 +132,8 @@ def hero(source):
              "fields": {"animCtrl": {"baseC": "baseC", "climb": "climb", "swim": "swim",
                                      "fly": "fly"}}},
             {"type": "HeroCtrlLog"},
-            hero_camera()],
-        "children": [bare_rig(rig), camera]}
+            hero_camera()] + models_chooser(),
+        "children": [bare_rig(rig), camera] + models()}
     return {"objects": [root]}
 
 
@@ -127,7 +144,9 @@ HEADER = (
     "controller baseC, an audio source, the weapon builder, HeroCtrl with its four controller "
     "assets and its state log (which speaks while an input script replays), the follow camera "
     "HeroCamera, and the camera pivot it moves (taken out of the hero at start) with the main "
-    "camera and its aiming points SipTarget and SipKamera.")
+    "camera and its aiming points SipTarget and SipKamera. The look is the chosen character's "
+    "model (children Ranger and Warden, the saved \"postava\" 0 and 1, activated by "
+    "vyberPostavu) over the rig; the rig renderer is the debug view.")
 
 
 def main(argv):

@@ -3,14 +3,31 @@
 /// shaded by the scene's lights; `emission` adds light of its own (values above 1 glow through
 /// the bloom pass). Colours are written as they look on screen (sRGB, 0..1); emission is linear
 /// light added on top.
+///
+/// Maps: `mainTexture` holds sRGB colours; `normalTexture` (tangent-space normals: red to the
+/// right, green to the top of the picture, blue out of the surface; texture coordinate v = 0 is
+/// the picture's top row) and `roughnessTexture` (roughness in its green channel, multiplying `roughness`)
+/// hold linear data. With `tileSize` above 0 every map is laid on the surface by world-space box
+/// mapping instead of the mesh's uv, one repeat per `tileSize` metres, so a scaled box keeps its
+/// texture at a fixed size.
 
 #include "engine/math/math.h"
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 namespace ridge {
+
+/// Linear light of a colour channel written as it looks on screen (the sRGB curve, 0..1);
+/// values above 1 (glowing colours) are taken as linear already.
+inline float SrgbToLinear(float c) {
+    if (c > 1.0f) return c;
+    c = std::max(c, 0.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 /// How a material is blended with what is behind it.
 enum class BlendMode : std::uint8_t {
@@ -39,8 +56,20 @@ public:
     float alphaCutoff = 0;
     /// Draw both faces of each triangle.
     bool doubleSided = false;
-    /// Specular highlight strength 0..1 (lit surfaces).
+    /// Specular highlight strength 0..1 (lit surfaces): the reflectance of a non-metal at normal
+    /// incidence is 2 % + 12 % × specular (the default gives the usual 4 % of plastic, stone
+    /// and wood).
     float specular = 0.15f;
+    /// Optional tangent-space normal map (linear); null: the mesh's normals.
+    TexturePtr normalTexture;
+    /// Optional roughness map (linear, green channel) multiplying `roughness`; null: white.
+    TexturePtr roughnessTexture;
+    /// Surface roughness 0..1: 0 a mirror-like sharp highlight, 1 a broad dull one.
+    float roughness = 0.7f;
+    /// Metalness 0..1: metals tint their reflection with the base colour and have no diffuse.
+    float metallic = 0;
+    /// Metres per repeat of the maps in world-space box mapping (0: the mesh's own uv).
+    float tileSize = 0;
 
     /// An independent copy (the texture itself stays shared).
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }

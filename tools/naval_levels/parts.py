@@ -218,6 +218,13 @@ HULLS = [(1.4, 0.9, 2.4), (1.5, 0.9, 2.4), (1.7, 0.9, 2.5), (1.9, 0.9, 2.6),
 CAMERA_START = (0, 14, -15)
 
 
+def crew_member(model):
+    """A sailor of the ship's crew: the character model `model` over a humanoid rig, idling."""
+    return {"prefab": "HumanoidRig", "name": "Model", "components": [
+        {"type": "ClipPlayer", "fields": {"defaultClip": "idle"}},
+        {"type": "ModelRenderer", "fields": {"model": f"models/characters/{model}.gltf"}}]}
+
+
 def player_ship(index):
     """The rig of shop ship `index`: "PlayerShipNN" with "Ship" and "Camera"."""
     name = f"PlayerShip{index + 1:02}"
@@ -250,10 +257,10 @@ def player_ship(index):
         "camState": "ThirdPerson",
     }
     deck_y = depth / 2
-    crew = [node("Helmsman", pos=(0, deck_y, -length / 2 + 0.9), children=[
-                {"prefab": "crew/Pirate01", "name": "Model"}]),
-            node("Gunner", pos=(side_x - 0.9, deck_y, zs[0] + 0.6), rot=(0, 90, 0), children=[
-                {"prefab": "crew/Pirate02", "name": "Model"}])]
+    crew = [node("Helmsman", pos=(0, deck_y, -length / 2 + 0.9),
+                 children=[crew_member("crew_b")]),
+            node("Gunner", pos=(side_x - 0.9, deck_y, zs[0] + 0.6), rot=(0, 90, 0),
+                 children=[crew_member("crew_c")])]
     ship_obj = node("Ship", tag="Player", comps=[
         {"type": "Rigidbody", "fields": {"mass": mass, "drag": drag, "angularDrag": angular,
                                          "useGravity": False}},
