@@ -6,10 +6,10 @@
 
 // The model library stays inside this file: no other file of ours includes its headers.
 #include <assimp/GltfMaterial.h>
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,8 @@ Mat4 Mirrored(const aiMatrix4x4& m) {
                               {m.d1, m.d2, m.d3, m.d4}};
     Mat4 out(1.0f);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[c][r] = rows[r][c] * sign[r] * sign[c];
+        for (int c = 0; c < 4; ++c)
+            out[c][r] = rows[r][c] * sign[r] * sign[c];
     return out;
 }
 
@@ -186,8 +187,8 @@ struct Reader {
         n.parent = parent;
         n.local = Mirrored(node.mTransformation);
         if (!Finite(n.local)) n.local = Mat4(1.0f);
-        n.world = parent >= 0 ? out.nodes[static_cast<std::size_t>(parent)].world * n.local
-                              : n.local;
+        n.world =
+            parent >= 0 ? out.nodes[static_cast<std::size_t>(parent)].world * n.local : n.local;
         const int index = static_cast<int>(out.nodes.size());
         out.nodes.push_back(std::move(n));
         order.push_back(&node);
@@ -244,15 +245,15 @@ struct Reader {
         }
         if (src.mColors[0]) {
             std::vector<Color> colors(n);
-            for (unsigned v = 0; v < n; ++v) colors[v] = ScreenColor(src.mColors[0][v]);
+            for (unsigned v = 0; v < n; ++v)
+                colors[v] = ScreenColor(src.mColors[0][v]);
             mesh->SetColors(std::move(colors));
         }
         mesh->SetTriangles(std::move(triangles));
         if (!src.mNormals) mesh->RecalculateNormals();
 
-        part.material = src.mMaterialIndex < out.materials.size()
-                            ? static_cast<int>(src.mMaterialIndex)
-                            : 0;
+        part.material =
+            src.mMaterialIndex < out.materials.size() ? static_cast<int>(src.mMaterialIndex) : 0;
         part.node = node;
         if (src.HasBones()) Skinning(src, *mesh, part);
         part.mesh = std::move(mesh);
@@ -315,8 +316,7 @@ struct Reader {
                 ModelPart part;
                 if (!Part(*scene.mMeshes[m], static_cast<int>(i), part)) continue;
                 const RenderBounds local = part.mesh->bounds();
-                const RenderBounds b =
-                    part.skin ? local : local.Transformed(out.nodes[i].world);
+                const RenderBounds b = part.skin ? local : local.Transformed(out.nodes[i].world);
                 if (!anyBounds)
                     out.bounds = b;
                 else
@@ -338,7 +338,8 @@ constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_SortByPType |
                             aiProcess_ValidateDataStructure | aiProcess_FlipUVs;
 
 void Configure(Assimp::Importer& importer) {
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, 4);
 }
 
@@ -397,8 +398,7 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& contentPat
     Assimp::Importer importer;
     Configure(importer);
     const aiScene* scene = importer.ReadFile(file.string(), kSteps);
-    return Finish(importer, scene, contentPath, fs::path(contentPath).parent_path(), false,
-                  error);
+    return Finish(importer, scene, contentPath, fs::path(contentPath).parent_path(), false, error);
 }
 
 std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
@@ -412,8 +412,8 @@ std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
     Configure(importer);
     // The hint only picks the reader to try first; a .glb's own header is recognised as well.
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
-    const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps,
-                                                       binary ? "glb" : "gltf");
+    const aiScene* scene =
+        importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, binary ? "glb" : "gltf");
     return Finish(importer, scene, name, {}, true, error);
 }
 
@@ -467,7 +467,8 @@ const std::shared_ptr<const ModelAsset>& ModelAsset::Placeholder() {
         auto box = std::make_shared<Mesh>(*meshes::Box(size));
         box->name = "placeholder";
         std::vector<Vec3> v = box->vertices();
-        for (Vec3& p : v) p.y += size.y * 0.5f;  // standing on the origin
+        for (Vec3& p : v)
+            p.y += size.y * 0.5f;  // standing on the origin
         box->SetVertices(std::move(v));
         ModelPart part;
         part.mesh = box;

@@ -68,9 +68,10 @@ void ModelRenderer::EnsureLoaded() const {
     bindings_.clear();
     reportedNoSkeleton_ = false;
     if (model.empty()) {
-        Log::Error("object '{}', ModelRenderer: the field model names no file; drawing the "
-                   "placeholder",
-                   entity().name);
+        Log::Error(
+            "object '{}', ModelRenderer: the field model names no file; drawing the "
+            "placeholder",
+            entity().name);
         asset_ = ModelAsset::Placeholder();
         return;
     }
@@ -99,14 +100,16 @@ Skeleton* ModelRenderer::EnsureBound() const {
         boundMap_ = boneMap;
     }
     bool skinned = false;
-    for (const ModelPart& p : parts) skinned = skinned || p.skin != nullptr;
+    for (const ModelPart& p : parts)
+        skinned = skinned || p.skin != nullptr;
     if (!skinned) return nullptr;
     Skeleton* skel = GetInParent<Skeleton>();
     if (!skel) {
         if (!reportedNoSkeleton_)
-            Log::Warn("object '{}', ModelRenderer: model '{}' is skinned but there is no "
-                      "Skeleton on the object or above it; it draws in its bind pose",
-                      entity().name, model);
+            Log::Warn(
+                "object '{}', ModelRenderer: model '{}' is skinned but there is no "
+                "Skeleton on the object or above it; it draws in its bind pose",
+                entity().name, model);
         reportedNoSkeleton_ = true;
         return nullptr;
     }
@@ -138,8 +141,7 @@ std::vector<Mat4> ModelRenderer::JointMatrices(std::size_t part) const {
     if (bound && b.skin)
         b.bones.JointMatrices(*b.skin, transform().worldToLocalMatrix(), joints);
     else
-        joints.assign(std::min(asset_->parts[part].skin->JointCount(), kMaxSkinJoints),
-                      Mat4(1.0f));
+        joints.assign(std::min(asset_->parts[part].skin->JointCount(), kMaxSkinJoints), Mat4(1.0f));
     return joints;
 }
 

@@ -78,7 +78,8 @@ void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemLis
         world.ForEachEntity([&](Entity& e) {
             if (&e == &holder) return;
             std::vector<Problem> found;
-            for (const ContentCheck& check : ContentChecks()) check(e, found);
+            for (const ContentCheck& check : ContentChecks())
+                check(e, found);
             for (Problem& p : found) {
                 p.file = doc.label;
                 if (p.object.empty()) p.object = PathBelowHolder(e);

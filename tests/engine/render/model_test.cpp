@@ -40,7 +40,8 @@ void ExpectNear(Vec3 a, Vec3 b, float tol) {
 /// Model-space bind position of a rig bone, from the rig's own table.
 Vec3 BindWorld(int bone) {
     Vec3 p(0);
-    for (int b = bone; b >= 0; b = HumanBoneParent(b)) p += HumanBoneBindPosition(b);
+    for (int b = bone; b >= 0; b = HumanBoneParent(b))
+        p += HumanBoneBindPosition(b);
     return p;
 }
 
@@ -124,8 +125,8 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
         if (bone.find("Arm") != std::string::npos || bone.rfind("hand", 0) == 0) {
             EXPECT_EQ(m.vertices()[v].x < 0, bone.back() == 'L') << bone << " vertex " << v;
         }
-        const bool shared = w.weights[1] > 0 && ((b0 == upperL && b1 == foreL) ||
-                                                 (b0 == foreL && b1 == upperL));
+        const bool shared =
+            w.weights[1] > 0 && ((b0 == upperL && b1 == foreL) || (b0 == foreL && b1 == upperL));
         if (shared) {
             EXPECT_NEAR(w.weights[0], 0.5f, 1e-5f);
             EXPECT_NEAR(m.vertices()[v].y, BindWorld(foreL).y, 1e-5f);
@@ -166,7 +167,8 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
     EXPECT_NEAR(cloth.metallic, 0.1f, 1e-5f);
     ASSERT_NE(cloth.mainTexture, nullptr);
     EXPECT_EQ(cloth.mainTexture->width(), 4);
-    EXPECT_EQ(cloth.mainTexture->GetPixel(0, 0), (Color{200 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1}));
+    EXPECT_EQ(cloth.mainTexture->GetPixel(0, 0),
+              (Color{200 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1}));
     ASSERT_NE(cloth.roughnessTexture, nullptr);
     EXPECT_EQ(cloth.roughnessTexture->width(), 2);
     EXPECT_EQ(cloth.normalTexture, nullptr);
@@ -220,8 +222,7 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
         std::string error;
         EXPECT_EQ(ModelAsset::Load(std::string("models/") + c.file, &error), nullptr);
         EXPECT_NE(error.find(std::string("models/") + c.file), std::string::npos) << error;
-        EXPECT_GT(error.size(), std::string("model 'models/").size() + strlen(c.file) + 4)
-            << error;
+        EXPECT_GT(error.size(), std::string("model 'models/").size() + strlen(c.file) + 4) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     // The buffer beside it mends the last but one.
@@ -246,12 +247,14 @@ TEST_F(ModelFixture, AMissingBaseColourTextureIsTheCheckerPlaceholderACorruptMap
     std::string error;
     const ModelAssetPtr a = ModelAsset::Load("models/tiny.gltf", &error);
     ASSERT_NE(a, nullptr) << error;
-    const Material& cloth = *a->materials[static_cast<std::size_t>(PartWith(*a, "cloth", true)->material)];
+    const Material& cloth =
+        *a->materials[static_cast<std::size_t>(PartWith(*a, "cloth", true)->material)];
     EXPECT_EQ(cloth.mainTexture, Texture::Placeholder());
     EXPECT_EQ(cloth.roughnessTexture, nullptr);  // a map is left out
     EXPECT_EQ(log.Count("tiny_albedo.png", LogLevel::Error), 1);
     EXPECT_EQ(log.Count("tiny_rough.png", LogLevel::Error), 1);
-    const Material& skin = *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
+    const Material& skin =
+        *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
     EXPECT_NE(skin.normalTexture, Texture::Placeholder());
 }
 
@@ -264,7 +267,8 @@ protected:
         paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
         std::vector<std::string> errors;
         auto catalogue = ClipCatalogue::LoadContent(errors);
-        for (const auto& e : errors) ADD_FAILURE() << e;
+        for (const auto& e : errors)
+            ADD_FAILURE() << e;
         ModelFixture::SetUp();
         RegisterAnimTypes();
         InstallAnimation(world, catalogue);
@@ -343,11 +347,11 @@ TEST_F(ModelRendererTest, SkinnedFigurePlaysAClipAndItsVerticesFollowTheBones) {
     const ModelPart& hat = *PartWith(a, "cloth", false);
     const std::vector<Vec3> hatDrawn = Drawn(*hat.mesh);
     ASSERT_FALSE(hatDrawn.empty());
-    ExpectNear(hatDrawn[0],
-               hero.transform().TransformPoint(
-                   Vec3(a.nodes[static_cast<std::size_t>(hat.node)].world *
-                        Vec4(hat.mesh->vertices()[0], 1))),
-               1e-4f);
+    ExpectNear(
+        hatDrawn[0],
+        hero.transform().TransformPoint(Vec3(a.nodes[static_cast<std::size_t>(hat.node)].world *
+                                             Vec4(hat.mesh->vertices()[0], 1))),
+        1e-4f);
     // A spawned copy shares the load and follows its own bones.
     Entity& copy = world.Spawn(hero, {5, 0, 2}, math::kIdentity, nullptr);
     world.Frame(1.0 / 60);

@@ -27,7 +27,8 @@ TEST(ValidateModels, EveryModelRendererNamesAReadableModel) {
     fs::create_directories(content / "prefabs");
     fs::create_directories(content / "models");
     const fs::path fixtures = fs::path(RIDGE_TEST_FIXTURE_DIR) / "models";
-    for (const char* f : {"tiny.gltf", "tiny.bin"}) fs::copy_file(fixtures / f, content / "models" / f);
+    for (const char* f : {"tiny.gltf", "tiny.bin"})
+        fs::copy_file(fixtures / f, content / "models" / f);
     std::ofstream(content / "models" / "junk.gltf") << "not a model";
     std::ofstream(content / "scenes" / "build.json") << R"({"scenes": ["Yard"]})";
     std::ofstream(content / "scenes" / "Yard.json") << R"({"objects": [
@@ -51,7 +52,8 @@ TEST(ValidateModels, EveryModelRendererNamesAReadableModel) {
 
     std::vector<std::string> lines;
     std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     const auto has = [&](const std::string& a, const std::string& b) {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
             return l.find(a) != std::string::npos && l.find(b) != std::string::npos;
@@ -61,7 +63,8 @@ TEST(ValidateModels, EveryModelRendererNamesAReadableModel) {
     EXPECT_TRUE(has("scenes/Yard.json: object 'Crowd/Gone', component ModelRenderer, field 'model'",
                     "models/gone.gltf': no such file"))
         << out.str();
-    EXPECT_TRUE(has("object 'Blank', component ModelRenderer, field 'model'", "names no model file"))
+    EXPECT_TRUE(
+        has("object 'Blank', component ModelRenderer, field 'model'", "names no model file"))
         << out.str();
     EXPECT_TRUE(has("prefabs/Statue.json: object 'Statue', component ModelRenderer", "junk.gltf"))
         << out.str();
