@@ -8,6 +8,8 @@
   every joint: a ring at a bone's start and at a limb's tip belongs wholly to one bone, a ring
   between two bones is shared half and half. A static "hat" (a box) sits above the head at its
   own node, turned a quarter round y.
+- tiny_embedded.gltf: the figure again as one self-contained file (its buffer inside as a data
+  URI), for reading from memory and as the importer fuzzer's seed.
 - tiny_renamed.gltf: the same figure whose left arm joints are named "ArmUpper.L", "ArmLower.L"
   and "Hand.L" (a model from a rig with other names), with one joint more, "ponytail" under the
   head, that the game's rig does not have; a small box hangs from it.
@@ -181,6 +183,7 @@ def checker(size, a, b):
 
 def files():
     out = figure({}, False).files("tiny.gltf")
+    out += figure({}, False).files("tiny_embedded.gltf", embed=True)
     out += figure(RENAMED, True).files("tiny_renamed.gltf")
     out.append(("tiny_albedo.png", checker(4, (200, 120, 60, 255), (90, 60, 160, 255))))
     out.append(("tiny_rough.png", checker(2, (0, 150, 0, 255), (0, 100, 0, 255))))

@@ -305,8 +305,9 @@ class Document:
 
     # ------------------------------------------------------------------ output
 
-    def files(self, gltf_name):
-        """The document's files: [(gltf_name, JSON text), (<stem>.bin, bytes)]."""
+    def files(self, gltf_name, embed=False):
+        """The document's files: [(gltf_name, JSON text), (<stem>.bin, bytes)]; with `embed`
+        only the .gltf, its buffer inside as a data URI (one self-contained file)."""
         if not gltf_name.endswith(".gltf"):
             raise ValueError(f"'{gltf_name}' should end in .gltf")
         bin_name = gltf_name.rsplit("/", 1)[-1][:-5] + ".bin"
@@ -326,13 +327,17 @@ class Document:
         if self._views:
             doc["accessors"] = self._accessors
             doc["bufferViews"] = self._views
-            doc["buffers"] = [{"uri": bin_name, "byteLength": len(self._buffer)}]
+            uri = bin_name
+            if embed:
+                uri = ("data:application/octet-stream;base64," +
+                       base64.b64encode(bytes(self._buffer)).decode("ascii"))
+            doc["buffers"] = [{"uri": uri, "byteLength": len(self._buffer)}]
         text = json.dumps(doc, indent=1, ensure_ascii=True)
         # Lists of numbers on one line each: readable diffs without a line per number.
         text = re.sub(r"\[\s+([-+0-9.,e\s]+?)\s+\]",
                       lambda m: "[" + " ".join(m.group(1).split()) + "]", text) + "\n"
         files = [(gltf_name, text)]
-        if self._views:
+        if self._views and not embed:
             files.append((gltf_name[:-5] + ".bin", bytes(self._buffer)))
         return files
 

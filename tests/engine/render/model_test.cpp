@@ -185,6 +185,30 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
     EXPECT_NEAR(a->bounds.max().y, 1.93f, 1e-4f);
 }
 
+TEST_F(ModelFixture, ASelfContainedFileReadsFromMemoryAndBrokenBytesAreErrors) {
+    const std::string whole = ReadFile(fixtures / "tiny_embedded.gltf");
+    ASSERT_FALSE(whole.empty());
+    std::string error;
+    {
+        LogCapture log;  // its external pictures cannot be reached from memory
+        const ModelAssetPtr a = ModelAsset::FromMemory(whole, "tiny in memory", &error);
+        ASSERT_NE(a, nullptr) << error;
+        EXPECT_EQ(a->parts.size(), 3u);
+        EXPECT_EQ(a->bounds, ModelAsset::Load("models/tiny.gltf", &error)->bounds);
+        const Material& skin =
+            *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
+        ASSERT_NE(skin.mainTexture, nullptr);  // embedded in the file
+        EXPECT_NE(skin.mainTexture, Texture::Placeholder());
+        EXPECT_EQ(log.Count("tiny_albedo.png", LogLevel::Error), 1);
+    }
+    for (const std::string& bytes : {std::string(), whole.substr(0, whole.size() / 3),
+                                     std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12)}) {
+        error.clear();
+        EXPECT_EQ(ModelAsset::FromMemory(bytes, "broken bytes", &error), nullptr);
+        EXPECT_NE(error.find("model 'broken bytes': "), std::string::npos) << error;
+    }
+}
+
 TEST_F(ModelFixture, OneLoadIsSharedByEveryUserOfAFile) {
     std::string error;
     const ModelAssetPtr a = ModelAsset::Get("models/tiny.gltf", &error);
@@ -228,7 +252,10 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
     // The buffer beside it mends the last but one.
     std::ofstream(dir / "tiny.bin", std::ios::binary) << bin;
     std::string error;
-    EXPECT_NE(ModelAsset::Load("models/tiny.gltf", &error), nullptr) << error;
+    {
+        LogCapture quiet;  // its pictures are not beside it
+        EXPECT_NE(ModelAsset::Load("models/tiny.gltf", &error), nullptr) << error;
+    }
     // The shared loader tells only its first caller that a file is broken.
     bool first = false;
     EXPECT_EQ(ModelAsset::Get("models/garbage.gltf", &error, &first), nullptr);
