@@ -6,8 +6,8 @@
   metallic 0.1, roughness 0.6) and the head in the "skin" material (an embedded texture and an
   external normal map tiny_normal.png). Each limb is a square tube with a ring of vertices on
   every joint: a ring at a bone's start and at a limb's tip belongs wholly to one bone, a ring
-  between two bones is shared half and half. A static "hat" (a box) sits above the head at its
-  own node, turned a quarter round y.
+  between two bones is shared half and half. A static "hat" (a box) sits 1.9 m up at a node of
+  its own under the head joint, turned a quarter round y.
 - tiny_embedded.gltf: the figure again as one self-contained file (its buffer inside as a data
   URI), for reading from memory and as the importer fuzzer's seed.
 - tiny_renamed.gltf: the same figure whose left arm joints are named "ArmUpper.L", "ArmLower.L"
@@ -170,9 +170,9 @@ def figure(names, extra_joint):
     hat_mesh = doc.add_mesh("hat", [gw.Primitive(positions=hat.positions, normals=hat.normals,
                                                  uvs=hat.uvs, indices=hat.indices,
                                                  material=cloth)])
-    # A quarter turn about y: (0, sin 45°, 0, cos 45°).
-    doc.add_node("hat", translation=(0.0, 1.9, 0.0), rotation=(0.0, 0.7071068, 0.0, 0.7071068),
-                 mesh=hat_mesh, parent=root)
+    # 1.9 m up, on the head joint, a quarter turn about y: (0, sin 45°, 0, cos 45°).
+    doc.add_node("hat", translation=(0.0, 1.9 - world["head"][1], 0.0),
+                 rotation=(0.0, 0.7071068, 0.0, 0.7071068), mesh=hat_mesh, parent=rig["head"])
     return doc
 
 

@@ -370,15 +370,19 @@ TEST_F(ModelRendererTest, SkinnedFigurePlaysAClipAndItsVerticesFollowTheBones) {
     EXPECT_GT(single, 0);
     EXPECT_GT(blended, 0);
     EXPECT_GT(moved, 0.02f);  // the clip bent the figure
-    // The static hat sits at its node under the character.
+    // The static hat rides on the head bone, at its node's bind place relative to the head.
     const ModelPart& hat = *PartWith(a, "cloth", false);
     const std::vector<Vec3> hatDrawn = Drawn(*hat.mesh);
-    ASSERT_FALSE(hatDrawn.empty());
-    ExpectNear(
-        hatDrawn[0],
-        hero.transform().TransformPoint(Vec3(a.nodes[static_cast<std::size_t>(hat.node)].world *
-                                             Vec4(hat.mesh->vertices()[0], 1))),
-        1e-4f);
+    ASSERT_EQ(hatDrawn.size(), hat.mesh->vertices().size());
+    const Mat4& hatWorld = a.nodes[static_cast<std::size_t>(hat.node)].world;
+    for (std::size_t v = 0; v < hatDrawn.size(); ++v)
+        ExpectNear(hatDrawn[v],
+                   Carried(hero, static_cast<int>(HumanBone::Head),
+                           Vec3(hatWorld * Vec4(hat.mesh->vertices()[v], 1))),
+                   1e-4f);
+    EXPECT_GT(glm::length(hatDrawn[0] - hero.transform().TransformPoint(
+                                            Vec3(hatWorld * Vec4(hat.mesh->vertices()[0], 1)))),
+              1e-3f);  // the head moved it
     // A spawned copy shares the load and follows its own bones.
     Entity& copy = world.Spawn(hero, {5, 0, 2}, math::kIdentity, nullptr);
     world.Frame(1.0 / 60);
