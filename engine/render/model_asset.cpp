@@ -11,6 +11,9 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -23,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Largest model file read (a character with its buffer is well under this).
-constexpr std::uintmax_t kMaxModelBytes = 256 * paths::kMiB;
+/// Model files (a character with its buffer is well under the limit).
+constexpr paths::FileKind kModelFile{"model file", 256 * paths::kMiB};
 
 // ---------------------------------------------------------------- conversions
 
@@ -333,6 +336,57 @@ struct Reader {
     }
 };
 
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+/// Faults of a file that the model library does not survive (it would crash the game), found
+/// before it reads the file. The file's own structure (buffers, accessors) is the library's to
+/// check; this looks only at what it is known to trip over.
+bool CheckBeforeImport(std::string_view bytes, std::string& why) {
+    std::string_view json = bytes;
+    if (bytes.size() >= 4 && bytes.substr(0, 4) == "glTF") {  // binary: header, then JSON chunk
+        if (bytes.size() < 20) {
+            why = "the binary file is shorter than its 20-byte header";
+            return false;
+        }
+        const std::uint32_t length = LittleEndian32(bytes, 12);
+        if (LittleEndian32(bytes, 16) != 0x4E4F534Au) {  // "JSON"
+            why = "the binary file does not begin with its JSON chunk";
+            return false;
+        }
+        if (length > bytes.size() - 20) {
+            why = "the binary file's JSON chunk runs past the end of the file";
+            return false;
+        }
+        json = bytes.substr(20, length);
+    }
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        why = "it is not a glTF 2.0 file (its JSON does not parse)";
+        return false;
+    }
+    // A skin without inverse bind matrices is valid glTF (they default to identity), but the
+    // library dereferences them unchecked.
+    if (const auto skins = doc.find("skins"); skins != doc.end() && skins->is_array()) {
+        for (std::size_t i = 0; i < skins->size(); ++i) {
+            const nlohmann::json& skin = (*skins)[i];
+            if (!skin.is_object() || !skin.contains("inverseBindMatrices") ||
+                !skin["inverseBindMatrices"].is_number_unsigned()) {
+                why = fmt::format(
+                    "skin {} has no inverseBindMatrices (write them with the model; a skin "
+                    "without them cannot be read)",
+                    i);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_SortByPType |
                             aiProcess_GenSmoothNormals | aiProcess_LimitBoneWeights |
                             aiProcess_ValidateDataStructure | aiProcess_FlipUVs;
@@ -392,9 +446,9 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& contentPat
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return fail("its size cannot be read (" + ec.message() + ")");
     if (size == 0) return fail("the file is empty");
-    if (size > kMaxModelBytes)
-        return fail(std::to_string(size) + " bytes is more than the " +
-                    std::to_string(kMaxModelBytes) + " a model may have");
+    std::string bytes;
+    if (!paths::ReadWholeFile(file, kModelFile, bytes, why)) return fail(why);
+    if (!CheckBeforeImport(bytes, why)) return fail(why);
     Assimp::Importer importer;
     Configure(importer);
     const aiScene* scene = importer.ReadFile(file.string(), kSteps);
@@ -406,6 +460,11 @@ std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
                                                          std::string* error) {
     if (bytes.empty()) {
         if (error) *error = "model '" + name + "': the file is empty";
+        return nullptr;
+    }
+    std::string why;
+    if (!CheckBeforeImport(bytes, why)) {
+        if (error) *error = "model '" + name + "': " + why;
         return nullptr;
     }
     Assimp::Importer importer;

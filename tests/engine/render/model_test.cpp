@@ -221,6 +221,11 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
     const std::string gltf = ReadFile(fixtures / "tiny.gltf");
     const std::string bin = ReadFile(fixtures / "tiny.bin");
     ASSERT_FALSE(gltf.empty());
+    // Valid glTF the model library would crash on: a skin without inverse bind matrices.
+    std::string noInverseBind = ReadFile(fixtures / "tiny_embedded.gltf");
+    const std::size_t key = noInverseBind.find("\"inverseBindMatrices\"");
+    ASSERT_NE(key, std::string::npos);
+    noInverseBind.replace(key, 21, "\"unknownExtraProperty\"");
     const fs::path dir = Scratch("broken") / "models";
     const struct {
         const char* file;
@@ -238,6 +243,7 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
          "no triangles"},
         {"tiny.gltf", gltf, ""},  // its buffer tiny.bin is not beside it
         {"figure.obj", "v 0 0 0\n", "glTF 2.0"},
+        {"no_inverse_bind.gltf", noInverseBind, "skin 0 has no inverseBindMatrices"},
     };
     for (const auto& c : cases)
         if (std::string(c.bytes) != "-") std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
