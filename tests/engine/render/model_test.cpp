@@ -16,7 +16,9 @@
 #include "engine/render/model_asset.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
 #include "tests/engine/render/recording_backend.h"
+#include "tests/support/sim_world.h"
 
 #include <gtest/gtest.h>
 
@@ -468,6 +470,70 @@ TEST_F(ModelRendererTest, UnreadableModelDrawsThePlaceholderAndIsLoggedOncePerFi
     const Material& m = *ModelAsset::Placeholder()->materials[0];
     EXPECT_EQ(m.mainTexture, Texture::Placeholder());
     EXPECT_TRUE(m.unlit);
+}
+
+TEST(ModelPrefab, ACharacterPrefabNamingAModelAndABoneMapIsBentByItsRig) {
+    // A prefab as content has it: the humanoid rig with a ModelRenderer naming an artist's
+    // model whose left arm bones have other names.
+    const fs::path content = fs::temp_directory_path() / "ridge-model-prefab";
+    fs::remove_all(content);
+    fs::create_directories(content / "prefabs");
+    fs::create_directories(content / "models");
+    fs::copy_file(fs::path(RIDGE_TEST_CONTENT_DIR) / "prefabs" / "HumanoidRig.json",
+                  content / "prefabs" / "HumanoidRig.json");
+    const fs::path fixtures = fs::path(RIDGE_TEST_FIXTURE_DIR) / "models";
+    for (const char* f : {"tiny_renamed.gltf", "tiny_renamed.bin", "tiny_albedo.png",
+                          "tiny_rough.png", "tiny_normal.png"})
+        fs::copy_file(fixtures / f, content / "models" / f);
+    std::ofstream(content / "prefabs" / "Artist.json") << R"({"objects": [
+        {"prefab": "HumanoidRig", "name": "Artist", "components": [
+            {"type": "ModelRenderer", "fields": {"model": "models/tiny_renamed.gltf",
+             "boneMap": ["ArmUpper.L=upperArmL", "ArmLower.L=forearmL", "Hand.L=handL"]}}]}]})";
+    {
+        SimWorld sim(SimWorldOptions().Content(content).Module([](SimWorld& s) {
+            RegisterRenderTypes();
+            RegisterAnimTypes();
+            InstallRender(s.world());
+        }));
+        const auto op = sim.LoadSceneText(R"({"objects": [
+            {"name": "Cam", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera"}]},
+            {"prefab": "Artist", "name": "Figure", "transform": {"position": [2, 0, 1]}}]})");
+        ASSERT_FALSE(op->failed()) << op->error();
+        sim.Step(1);
+        Entity& figure = sim.Find("Figure");
+        auto& r = sim.Get<ModelRenderer>("Figure");
+        EXPECT_EQ(r.boneMap.size(), 3u);
+        Skeleton& skel = *figure.Get<Skeleton>();
+        if (!skel.IsBound()) skel.Bind();  // no animation system here to bind it
+        ASSERT_NE(skel.Bone(HumanBone::UpperArmL), nullptr);
+        Transform& upper = *skel.Bone(HumanBone::UpperArmL);
+        upper.SetLocalEulerAngles({-70, 0, 0});  // the left arm raised forwards
+        sim.Step(1);
+        const ModelAsset& a = *r.asset();
+        ASSERT_FALSE(a.IsPlaceholder());
+        EXPECT_EQ(sim.log().Count("no bone named", LogLevel::Error), 0);
+        const Transform& hand = *skel.Bone(HumanBone::HandL);
+        int tips = 0;
+        for (std::size_t i = 0; i < a.parts.size(); ++i) {
+            const ModelPart& part = a.parts[i];
+            if (!part.skin) continue;
+            const std::vector<Vec3> posed = SkinPositions(*part.mesh, r.JointMatrices(i));
+            for (std::size_t v = 0; v < posed.size(); ++v) {
+                const BoneWeights& w = part.mesh->boneWeights()[v];
+                if (w.weights[0] < 0.999f || part.skin->jointNames[w.bones[0]] != "Hand.L")
+                    continue;
+                const Vec3 bind = part.mesh->vertices()[v];
+                ExpectNear(
+                    r.transform().TransformPoint(posed[v]),
+                    hand.TransformPoint(bind - BindWorld(static_cast<int>(HumanBone::HandL))),
+                    1e-4f);
+                ++tips;
+            }
+        }
+        EXPECT_GT(tips, 0);
+        EXPECT_GT(hand.position().z, figure.transform().position().z + 0.3f);  // really raised
+    }
+    fs::remove_all(content);
 }
 
 }  // namespace
