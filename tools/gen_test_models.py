@@ -3,11 +3,11 @@
 
 - tiny.gltf: a blocky figure skinned over the whole humanoid rig. Its "body" mesh has two parts:
   limbs and torso in the "cloth" material (an external texture tiny_albedo.png, a roughness map,
-  metallic 0.1, roughness 0.6) and the head in the "skin" material (an embedded texture and an
-  external normal map tiny_normal.png). Each limb is a square tube with a ring of vertices on
-  every joint: a ring at a bone's start and at a limb's tip belongs wholly to one bone, a ring
-  between two bones is shared half and half. A static "hat" (a box) sits 1.9 m up at a node of
-  its own under the head joint, turned a quarter round y.
+  metallic 0.1, roughness 0.6) and the head in the "skin" material (an embedded texture, an
+  external normal map tiny_normal.png and a faint orange glow). Each limb is a square tube with a
+  ring of vertices on every joint: a ring at a bone's start and at a limb's tip belongs wholly to
+  one bone, a ring between two bones is shared half and half. A static "hat" (a box) sits 1.9 m
+  up at a node of its own under the head joint, turned a quarter round y.
 - tiny_embedded.gltf: the figure again as one self-contained file (its buffer inside as a data
   URI), for reading from memory and as the importer fuzzer's seed.
 - tiny_renamed.gltf: the same figure whose left arm joints are named "ArmUpper.L", "ArmLower.L"
@@ -130,7 +130,8 @@ def figure(names, extra_joint):
     skin = doc.add_material("skin", base_color=(1.0, 0.8, 0.7, 1.0),
                             base_color_texture=gw.png(2, 2, [(250, 200, 170, 255)] * 3 +
                                                       [(200, 60, 60, 255)]),
-                            normal_texture="tiny_normal.png", roughness=0.8)
+                            normal_texture="tiny_normal.png", roughness=0.8,
+                            emission=(0.2, 0.1, 0.0))
 
     body = Builder()
     for chain, tip, half in LIMBS:

@@ -231,9 +231,10 @@ class Document:
 
     def add_material(self, name, base_color=(1.0, 1.0, 1.0, 1.0), base_color_texture=None,
                      normal_texture=None, roughness_texture=None, metallic=0.0, roughness=1.0,
-                     normal_scale=1.0, double_sided=False):
+                     normal_scale=1.0, double_sided=False, emission=None):
         """Adds a material; returns its index. A texture is a URI relative to the .gltf file, or
-        the bytes of a PNG image to embed in the file."""
+        the bytes of a PNG image to embed in the file. `emission` (r, g, b) is light the surface
+        gives off, linear as the game's emission colours are."""
         color = list(_linear_color(base_color)) + [1.0] * (4 - len(base_color))
         pbr = {"baseColorFactor": [_num(c) for c in color],
                "metallicFactor": _num(metallic), "roughnessFactor": _num(roughness)}
@@ -248,6 +249,8 @@ class Document:
                 mat["normalTexture"]["scale"] = _num(normal_scale)
         if double_sided:
             mat["doubleSided"] = True
+        if emission is not None and any(c > 0 for c in emission):
+            mat["emissiveFactor"] = [_num(min(max(float(c), 0.0), 1.0)) for c in emission[:3]]
         self._materials.append(mat)
         return len(self._materials) - 1
 

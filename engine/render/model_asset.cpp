@@ -143,6 +143,11 @@ struct Reader {
             if (src.Get(AI_MATKEY_BASE_COLOR, base) != AI_SUCCESS)
                 src.Get(AI_MATKEY_COLOR_DIFFUSE, base);
             m->color = ScreenColor(base);
+            aiColor4D glow(0, 0, 0, 1);  // linear light, as our emission is
+            if (src.Get(AI_MATKEY_COLOR_EMISSIVE, glow) == AI_SUCCESS && std::isfinite(glow.r) &&
+                std::isfinite(glow.g) && std::isfinite(glow.b))
+                m->emission = {std::max(0.0f, glow.r), std::max(0.0f, glow.g),
+                               std::max(0.0f, glow.b), 1};
             aiString path;
             if (src.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
                 src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {

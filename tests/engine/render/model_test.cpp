@@ -174,7 +174,10 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
     ASSERT_NE(cloth.roughnessTexture, nullptr);
     EXPECT_EQ(cloth.roughnessTexture->width(), 2);
     EXPECT_EQ(cloth.normalTexture, nullptr);
+    EXPECT_EQ(cloth.emission, (Color{0, 0, 0, 1}));
     const Material& skin = *a->materials[static_cast<std::size_t>(head->material)];
+    EXPECT_NEAR(skin.emission.r, 0.2f, 1e-5f);
+    EXPECT_NEAR(skin.emission.g, 0.1f, 1e-5f);
     ASSERT_NE(skin.mainTexture, nullptr);
     ASSERT_EQ(skin.mainTexture->width(), 2);
     EXPECT_EQ(skin.mainTexture->GetPixel(1, 1), (Color{200 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1}));
