@@ -5,6 +5,7 @@
 #include "engine/render/image.h"
 
 // The model library stays inside this file: no other file of ours includes its headers.
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/GltfMaterial.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -341,6 +343,39 @@ struct Reader {
     }
 };
 
+/// The files the model library may open for a model (its .bin buffer, its pictures are ours to
+/// read): regular files inside the content folder within the model size limit, so a model
+/// cannot make the game read a device, a FIFO, a huge file or a file elsewhere. Reading from
+/// memory (an empty root) opens no file at all.
+class ContentFilesOnly final : public Assimp::DefaultIOSystem {
+public:
+    explicit ContentFilesOnly(fs::path root) : root_(std::move(root)) {}
+
+    bool Exists(const char* file) const override {
+        return Allowed(file) && DefaultIOSystem::Exists(file);
+    }
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        if (!mode || std::strchr(mode, 'w') || std::strchr(mode, 'a') || !Allowed(file))
+            return nullptr;
+        return DefaultIOSystem::Open(file, mode);
+    }
+
+private:
+    bool Allowed(const char* file) const {
+        if (root_.empty() || !file) return false;
+        std::error_code ec;
+        const fs::path path = fs::weakly_canonical(fs::path(file), ec);
+        if (ec) return false;
+        const fs::path inside = path.lexically_relative(root_);
+        if (inside.empty() || *inside.begin() == "..") return false;
+        if (!fs::is_regular_file(path, ec)) return false;
+        const std::uintmax_t size = fs::file_size(path, ec);
+        return !ec && size <= kModelFile.maxBytes;
+    }
+
+    fs::path root_;
+};
+
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i)
@@ -456,6 +491,8 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& contentPat
     if (!CheckBeforeImport(bytes, why)) return fail(why);
     Assimp::Importer importer;
     Configure(importer);
+    importer.SetIOHandler(
+        new ContentFilesOnly(fs::weakly_canonical(paths::ContentDirectory(), ec)));
     const aiScene* scene = importer.ReadFile(file.string(), kSteps);
     return Finish(importer, scene, contentPath, fs::path(contentPath).parent_path(), false, error);
 }
@@ -474,6 +511,7 @@ std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
     }
     Assimp::Importer importer;
     Configure(importer);
+    importer.SetIOHandler(new ContentFilesOnly({}));  // the bytes only, no file
     // The hint only picks the reader to try first; a .glb's own header is recognised as well.
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
     const aiScene* scene =

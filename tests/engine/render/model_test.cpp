@@ -52,6 +52,14 @@ std::string ReadFile(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+/// The .gltf text with its buffer's file named `uri` instead.
+std::string WithBuffer(std::string gltf, const std::string& uri) {
+    const std::string from = "\"uri\": \"tiny.bin\"";
+    const std::size_t at = gltf.find(from);
+    if (at != std::string::npos) gltf.replace(at, from.size(), "\"uri\": \"" + uri + "\"");
+    return gltf;
+}
+
 const ModelPart* PartWith(const ModelAsset& a, const std::string& material, bool skinned) {
     for (const ModelPart& p : a.parts)
         if (a.materials[static_cast<std::size_t>(p.material)]->name == material &&
@@ -249,9 +257,14 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
         {"tiny.gltf", gltf, ""},  // its buffer tiny.bin is not beside it
         {"figure.obj", "v 0 0 0\n", "glTF 2.0"},
         {"no_inverse_bind.gltf", noInverseBind, "skin 0 has no inverseBindMatrices"},
+        // A buffer outside the content folder, or a device, is not read.
+        {"escape.gltf", WithBuffer(gltf, "../../ridge-model-outside.bin"), ""},
+        {"device.gltf", WithBuffer(gltf, "/dev/zero"), ""},
     };
     for (const auto& c : cases)
         if (std::string(c.bytes) != "-") std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+    const fs::path outside = fs::temp_directory_path() / "ridge-model-outside.bin";
+    std::ofstream(outside, std::ios::binary) << bin;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;
@@ -260,7 +273,8 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
         EXPECT_GT(error.size(), std::string("model 'models/").size() + strlen(c.file) + 4) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    // The buffer beside it mends the last but one.
+    fs::remove(outside);
+    // The buffer beside it mends the one that lacked it.
     std::ofstream(dir / "tiny.bin", std::ios::binary) << bin;
     std::string error;
     {
