@@ -132,7 +132,23 @@ struct Reader {
             error = "the path leads out of the content folder";
             return nullptr;
         }
-        return Texture::Load(contentPath, &error);
+        return SharedTexture(contentPath, error);
+    }
+
+    /// A content picture shared by every model that names it while one holds it (characters
+    /// share their skin and cloth pictures).
+    static TexturePtr SharedTexture(const std::string& contentPath, std::string& error) {
+        static std::mutex mutex;
+        static std::map<std::string, std::weak_ptr<ridge::Texture>> shared;
+        std::string why;
+        const fs::path file = paths::ResolveContent(contentPath, &why);
+        const std::string key = file.empty() ? contentPath : file.lexically_normal().string();
+        std::lock_guard lock(mutex);
+        if (auto it = shared.find(key); it != shared.end())
+            if (TexturePtr held = it->second.lock()) return held;
+        TexturePtr t = ridge::Texture::Load(contentPath, &error);
+        if (t) shared[key] = t;
+        return t;
     }
 
     void Materials() {

@@ -222,12 +222,17 @@ TEST_F(ModelFixture, ASelfContainedFileReadsFromMemoryAndBrokenBytesAreErrors) {
     }
 }
 
-TEST_F(ModelFixture, OneLoadIsSharedByEveryUserOfAFile) {
+TEST_F(ModelFixture, OneLoadIsSharedByEveryUserOfAFileAndPicturesByEveryModel) {
     std::string error;
     const ModelAssetPtr a = ModelAsset::Get("models/tiny.gltf", &error);
     ASSERT_NE(a, nullptr) << error;
     EXPECT_EQ(ModelAsset::Get("models/tiny.gltf", &error), a);
-    EXPECT_NE(ModelAsset::Get("models/tiny_renamed.gltf", &error), a);
+    const ModelAssetPtr other = ModelAsset::Get("models/tiny_renamed.gltf", &error);
+    ASSERT_NE(other, nullptr) << error;
+    EXPECT_NE(other, a);
+    // Two models naming one picture share it.
+    EXPECT_EQ(other->materials[0]->mainTexture, a->materials[0]->mainTexture);
+    EXPECT_EQ(other->materials[0]->mainTexture->width(), 4);
 }
 
 TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
