@@ -4,8 +4,9 @@
 /// the bloom pass). Colours are written as they look on screen (sRGB, 0..1); emission is linear
 /// light added on top.
 ///
-/// Maps: `mainTexture` holds sRGB colours; `normalTexture` (tangent-space normals, +y up the
-/// texture's v) and `roughnessTexture` (roughness in its green channel, multiplying `roughness`)
+/// Maps: `mainTexture` holds sRGB colours; `normalTexture` (tangent-space normals: red to the
+/// right, green to the top of the picture, blue out of the surface; texture coordinate v = 0 is
+/// the picture's top row) and `roughnessTexture` (roughness in its green channel, multiplying `roughness`)
 /// hold linear data. With `tileSize` above 0 every map is laid on the surface by world-space box
 /// mapping instead of the mesh's uv, one repeat per `tileSize` metres, so a scaled box keeps its
 /// texture at a fixed size.
@@ -55,8 +56,9 @@ public:
     float alphaCutoff = 0;
     /// Draw both faces of each triangle.
     bool doubleSided = false;
-    /// Specular highlight strength 0..1 (lit surfaces): scales the reflection of a dielectric
-    /// surface (0.5 is the usual 4 % reflectance of plastic, stone and wood at normal incidence).
+    /// Specular highlight strength 0..1 (lit surfaces): the reflectance of a non-metal at normal
+    /// incidence is 2 % + 12 % × specular (the default gives the usual 4 % of plastic, stone
+    /// and wood).
     float specular = 0.15f;
     /// Optional tangent-space normal map (linear); null: the mesh's normals.
     TexturePtr normalTexture;

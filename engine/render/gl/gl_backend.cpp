@@ -268,7 +268,18 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
         lit.Set("uAlphaCutoff", m.alphaCutoff);
         lit.Set("uUVScale", m.mainTextureScale);
         lit.Set("uUVOffset", m.mainTextureOffset);
-        lit.Set("uTileSize", std::isfinite(m.tileSize) ? std::max(m.tileSize, 0.0f) : 0.0f);
+        const float tile = std::isfinite(m.tileSize) ? std::max(m.tileSize, 0.0f) : 0.0f;
+        lit.Set("uTileSize", tile);
+        if (tile > 0) {
+            // The object's place and rotation without its scale: box mapping keeps metres.
+            glm::mat3 rot(item.model);
+            for (int c = 0; c < 3; ++c)
+                rot[c] = math::Normalized(rot[c]);
+            Mat4 placed(rot);
+            placed[3] = item.model[3];
+            lit.Set("uBoxRotation", rot);
+            lit.Set("uBoxFromWorld", glm::inverse(placed));
+        }
         lit.Set("uReceiveShadows", item.receiveShadows ? 1 : 0);
         if (full) {
             lit.Set("uSpecular", m.specular);

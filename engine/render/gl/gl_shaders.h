@@ -45,7 +45,9 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec2 uUVScale;
 uniform vec2 uUVOffset;
+uniform mat4 uBoxFromWorld;
 out vec3 vWorld;
+out vec3 vBox;
 out vec3 vNormal;
 out vec4 vTangent;
 out vec2 vUV;
@@ -55,6 +57,7 @@ void main() {
     mat4 skin = SkinMatrix();
     vec4 world = uModel * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
+    vBox = (uBoxFromWorld * world).xyz;
     vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vTangent = vec4(mat3(uModel) * (mat3(skin) * aTangent.xyz), aTangent.w);
     vUV = aUV * uUVScale + uUVOffset;
@@ -66,6 +69,7 @@ void main() {
 
 inline const char* const kLitFragment = R"(
 in vec3 vWorld;
+in vec3 vBox;
 in vec3 vNormal;
 in vec4 vTangent;
 in vec2 vUV;
@@ -84,6 +88,7 @@ uniform float uRoughness;
 uniform float uMetallic;
 uniform int uNormalMapOn;
 uniform float uTileSize;
+uniform mat3 uBoxRotation;
 uniform vec2 uUVScale;
 uniform vec2 uUVOffset;
 uniform vec3 uEye;
@@ -118,15 +123,19 @@ float Shadow() {
 #endif
 }
 
-// World-space box mapping: each map is projected along the world axes, one repeat per
+// Box mapping at world scale: each map is projected along the object's axes (its position and
+// rotation taken out, its scale kept, so the texture stays on a moving object), one repeat per
 // uTileSize metres, and the projections are blended by how squarely the surface faces each
 // axis (a box face takes exactly one of them, so a scaled box keeps its texel size).
+// uBoxRotation turns box directions into world ones.
 vec3 BoxWeights(vec3 n) {
     vec3 w = pow(abs(n), vec3(8.0));
     return w / max(w.x + w.y + w.z, 1e-5);
 }
+// v runs down the picture (row 0 is its top), so it runs against the second axis of each plane:
+// the picture stands upright on walls.
 vec2 BoxUV(vec3 p, int axis) {
-    vec2 uv = axis == 0 ? p.zy : (axis == 1 ? p.xz : p.xy);
+    vec2 uv = axis == 0 ? vec2(p.z, -p.y) : (axis == 1 ? vec2(p.x, -p.z) : vec2(p.x, -p.y));
     return uv / uTileSize * uUVScale + uUVOffset;
 }
 vec4 BoxSample(sampler2D map, vec3 p, vec3 w) {
@@ -136,8 +145,8 @@ vec4 BoxSample(sampler2D map, vec3 p, vec3 w) {
     if (w.z > 0.01) c += texture(map, BoxUV(p, 2)) * w.z;
     return c / max(dot(step(vec3(0.01), w), w), 1e-5);
 }
-// The normal map laid on each projection plane: the map's u and v run along the plane's world
-// axes and its z along the axis itself; each plane's result keeps the surface normal's own
+// The normal map laid on each projection plane: the map's x (right) and y (up the picture) run
+// along the plane's two axes and its z along the axis itself; each plane's result keeps the surface normal's own
 // slant in the plane, and the planes are blended by their weights.
 vec3 BoxNormal(vec3 p, vec3 n, vec3 w) {
     vec3 sum = vec3(0.0);
@@ -177,8 +186,9 @@ void main() {
     vec3 geo = normalize(vNormal);
     if (!gl_FrontFacing) geo = -geo;
     bool boxed = uTileSize > 0.0;
-    vec3 w = boxed ? BoxWeights(geo) : vec3(0.0);
-    vec4 tex = boxed ? BoxSample(uTexture, vWorld, w) : texture(uTexture, vUV);
+    vec3 boxNormal = boxed ? transpose(uBoxRotation) * geo : geo;
+    vec3 w = boxed ? BoxWeights(boxNormal) : vec3(0.0);
+    vec4 tex = boxed ? BoxSample(uTexture, vBox, w) : texture(uTexture, vUV);
     vec4 base = uColor * tex * vColor;
     if (base.a < uAlphaCutoff) discard;
     if (uUnlit != 0) {
@@ -200,18 +210,19 @@ void main() {
 #else
     if (uNormalMapOn != 0) {
         if (boxed) {
-            n = BoxNormal(vWorld, geo, w);
+            n = uBoxRotation * BoxNormal(vBox, boxNormal, w);
         } else {
             vec3 t = vTangent.xyz - geo * dot(geo, vTangent.xyz);
             if (dot(t, t) > 1e-10) {
                 t = normalize(t);
-                vec3 b = cross(geo, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+                // Up the picture is against increasing v (row 0 is the picture's top).
+                vec3 b = -cross(geo, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
                 vec3 m = texture(uNormalMap, vUV).xyz * 2.0 - 1.0;
                 n = normalize(t * m.x + b * m.y + geo * max(m.z, 0.05));
             }
         }
     }
-    float rough = uRoughness * (boxed ? BoxSample(uRoughnessMap, vWorld, w).g
+    float rough = uRoughness * (boxed ? BoxSample(uRoughnessMap, vBox, w).g
                                       : texture(uRoughnessMap, vUV).g);
     rough = clamp(rough, 0.04, 1.0);
     float a = rough * rough;

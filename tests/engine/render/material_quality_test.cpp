@@ -61,6 +61,61 @@ TEST(MaterialFields, SceneFieldsReachTheMaterialAndAMissingMapIsReportedOnce) {
     fs::remove_all(content);
 }
 
+TEST(Tangents, FollowIncreasingUAndVOnEveryTriangle) {
+    // A quad whose u runs against x: its tangent frame is mirrored (w = -1).
+    auto mirrored = meshes::Quad({2, 2});
+    std::vector<Vec2> uv = mirrored->uv();
+    for (Vec2& t : uv)
+        t.x = 1 - t.x;
+    mirrored->SetUV(uv);
+    const struct {
+        const char* name;
+        MeshPtr mesh;
+    } cases[] = {{"plane", meshes::Plane({4, 2}, 3)},
+                 {"box", meshes::Box({2, 1, 3})},
+                 {"quad", meshes::Quad({2, 2})},
+                 {"mirrored quad", mirrored},
+                 {"cylinder", meshes::Cylinder(0.5f, 2, 16)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mesh& m = *c.mesh;
+        const std::vector<Vec4> t = ComputeTangents(m);
+        ASSERT_EQ(t.size(), m.vertices().size());
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const Vec3 n = glm::normalize(m.normals()[i]), tan(t[i]);
+            EXPECT_NEAR(glm::length(tan), 1, 1e-4f);
+            EXPECT_NEAR(glm::dot(tan, n), 0, 1e-4f);
+            EXPECT_EQ(std::abs(t[i].w), 1.0f);
+        }
+        int checked = 0;
+        const auto& tri = m.triangles();
+        for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
+            const std::uint32_t a = tri[k], b = tri[k + 1], cc = tri[k + 2];
+            const Vec3 e1 = m.vertices()[b] - m.vertices()[a], e2 = m.vertices()[cc] - m.vertices()[a];
+            const Vec2 d1 = m.uv()[b] - m.uv()[a], d2 = m.uv()[cc] - m.uv()[a];
+            const float det = d1.x * d2.y - d2.x * d1.y;
+            if (std::abs(det) < 1e-6f || glm::length(glm::cross(e1, e2)) < 1e-6f) continue;
+            const Vec3 du = glm::normalize((e1 * d2.y - e2 * d1.y) / det);
+            const Vec3 dv = glm::normalize((e2 * d1.x - e1 * d2.x) / det);
+            const Vec3 n = glm::normalize(m.normals()[a]);
+            // Only where the surface is flat along the triangle (not across a rounded side).
+            if (std::abs(glm::dot(n, glm::normalize(glm::cross(e1, e2)))) < 0.99f) continue;
+            const Vec3 tan(t[a]);
+            EXPECT_GT(glm::dot(tan, du), 0.95f);
+            EXPECT_GT(glm::dot(glm::cross(n, tan) * t[a].w, dv), 0.95f);
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+    // No uv: still a unit tangent across each normal.
+    Mesh bare;
+    bare.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    bare.SetNormals({{0, 1, 0}, {0, 1, 0}, {1, 0, 0}});
+    bare.SetTriangles({0, 1, 2});
+    for (const Vec4& t : ComputeTangents(bare))
+        EXPECT_NEAR(glm::length(Vec3(t)), 1, 1e-5f);
+}
+
 TEST(RenderQuality, TheDeviceLevelPicksTheSettingsAndTheLowestAreCheapest) {
     World world;
     std::vector<RecordingBackend::View> views;
