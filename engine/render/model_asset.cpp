@@ -587,7 +587,19 @@ const std::shared_ptr<const ModelAsset>& ModelAsset::Placeholder() {
         std::vector<Vec3> v = box->vertices();
         for (Vec3& p : v)
             p.y += size.y * 0.5f;  // standing on the origin
+        // Square checks of 15 cm on every face: each face maps its own two axes (the picture
+        // holds 8 × 8 checks, 1.2 m here).
+        std::vector<Vec2> uv(v.size());
+        const std::vector<Vec3>& n = box->normals();
+        for (std::size_t i = 0; i < v.size() && i < n.size(); ++i) {
+            const Vec3 a = glm::abs(n[i]);
+            const Vec2 plane = a.x > 0.5f   ? Vec2(v[i].z, v[i].y)
+                               : a.y > 0.5f ? Vec2(v[i].x, v[i].z)
+                                            : Vec2(v[i].x, v[i].y);
+            uv[i] = plane / 1.2f;
+        }
         box->SetVertices(std::move(v));
+        box->SetUV(std::move(uv));
         ModelPart part;
         part.mesh = box;
         asset->parts.push_back(std::move(part));
