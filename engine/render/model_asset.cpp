@@ -440,6 +440,25 @@ bool CheckBeforeImport(std::string_view bytes, std::string& why) {
             }
         }
     }
+    // Line loops are not drawn anyway, and the library reads their indices unchecked.
+    if (const auto meshes = doc.find("meshes"); meshes != doc.end() && meshes->is_array()) {
+        for (std::size_t m = 0; m < meshes->size(); ++m) {
+            const nlohmann::json& mesh = (*meshes)[m];
+            if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array())
+                continue;
+            const nlohmann::json& primitives = mesh["primitives"];
+            for (std::size_t k = 0; k < primitives.size(); ++k) {
+                const nlohmann::json& prim = primitives[k];
+                if (prim.is_object() && prim.contains("mode") && prim["mode"] == 2) {
+                    why = fmt::format(
+                        "mesh {} primitive {} is a line loop (mode 2); models are made of "
+                        "triangles",
+                        m, k);
+                    return false;
+                }
+            }
+        }
+    }
     return true;
 }
 

@@ -60,6 +60,16 @@ std::string WithBuffer(std::string gltf, const std::string& uri) {
     return gltf;
 }
 
+/// The .gltf text with its first primitive a line loop whose indices start at the buffer's
+/// beginning (values past the vertices: the model library would crash on it).
+std::string LineLoop(std::string gltf) {
+    const std::size_t mode = gltf.find("\"mode\": 4");
+    if (mode != std::string::npos) gltf.replace(mode, 9, "\"mode\": 2");
+    const std::size_t offset = gltf.find("\"byteOffset\": 4576");
+    if (offset != std::string::npos) gltf.replace(offset, 12, "\"otherOffset\"");
+    return gltf;
+}
+
 const ModelPart* PartWith(const ModelAsset& a, const std::string& material, bool skinned) {
     for (const ModelPart& p : a.parts)
         if (a.materials[static_cast<std::size_t>(p.material)]->name == material &&
@@ -262,6 +272,7 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
         {"tiny.gltf", gltf, ""},  // its buffer tiny.bin is not beside it
         {"figure.obj", "v 0 0 0\n", "glTF 2.0"},
         {"no_inverse_bind.gltf", noInverseBind, "skin 0 has no inverseBindMatrices"},
+        {"line_loop.gltf", LineLoop(gltf), "mesh 0 primitive 0 is a line loop"},
         // A buffer outside the content folder, or a device, is not read.
         {"escape.gltf", WithBuffer(gltf, "../../ridge-model-outside.bin"), ""},
         {"device.gltf", WithBuffer(gltf, "/dev/zero"), ""},
