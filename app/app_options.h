@@ -28,6 +28,8 @@ struct AppOptions {
     bool dev = false;
     /// Show characters as the rig's debug figure instead of their skinned bodies.
     bool debugRig = false;
+    /// Graphics quality level 0..5 instead of the configured one.
+    std::optional<int> quality;
     /// Crash on purpose at the last frame (`frames`, or the first when 0), to try the crash
     /// report: "segv" (an invalid memory access), "abort" or "throw" (an uncaught exception).
     /// Empty: no crash.

@@ -165,6 +165,7 @@ int RunGame(const AppOptions& options) {
     InstallEngine(world, {.headless = !windowed});
     if (options.debugRig)
         world.System<RenderSystem>()->characterView = RenderSystem::CharacterView::DebugRig;
+    if (options.quality) world.System<DeviceSystem>()->SetQualityLevel(*options.quality);
     world.AddSystem<CrashNotes>(world, options.crashTest,
                                 std::max<std::int64_t>(options.frames, 1));
     world.System<SceneManager>()->sceneLoaded += [](const std::string& name, LoadSceneMode mode) {

@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--debug-rig", options.debugRig,
                  "Draw characters as their rig's debug figure (capsules on the bones) instead of "
                  "their skinned bodies");
+    cli.add_option("--quality", options.quality,
+                   "Graphics quality level, 0 (VeryLow) to 5 (Ultra), instead of the configured "
+                   "one")
+        ->check(CLI::Range(0, 5).description(""))
+        ->type_name("LEVEL");
     cli.add_option("--crash-test", options.crashTest,
                    "Crash on purpose at the last frame (segv, abort or throw) to try the crash "
                    "report")

@@ -6,10 +6,10 @@
 ///
 /// Maps: `mainTexture` holds sRGB colours; `normalTexture` (tangent-space normals: red to the
 /// right, green to the top of the picture, blue out of the surface; texture coordinate v = 0 is
-/// the picture's top row) and `roughnessTexture` (roughness in its green channel, multiplying `roughness`)
-/// hold linear data. With `tileSize` above 0 every map is laid on the surface by world-space box
-/// mapping instead of the mesh's uv, one repeat per `tileSize` metres, so a scaled box keeps its
-/// texture at a fixed size.
+/// the picture's top row) and `roughnessTexture` (roughness in its green channel, multiplying
+/// `roughness`) hold linear data. With `tileSize` above 0 every map is laid on the surface by
+/// world-space box mapping instead of the mesh's uv, one repeat per `tileSize` metres, so a scaled
+/// box keeps its texture at a fixed size.
 
 #include "engine/math/math.h"
 #include "engine/render/texture.h"

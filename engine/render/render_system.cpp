@@ -128,24 +128,39 @@ RenderSettings RenderSettingsForQuality(int level) {
     RenderSettings s;
     switch (std::clamp(level, 0, DeviceSystem::kQualityLevels - 1)) {
         case 0:  // VeryLow
-            s = {.fullShading = false, .normalMaps = false, .msaaSamples = 1,
-                 .shadowMapSize = 512, .anisotropy = 1};
+            s = {.fullShading = false,
+                 .normalMaps = false,
+                 .msaaSamples = 1,
+                 .shadowMapSize = 512,
+                 .anisotropy = 1};
             break;
         case 1:  // Low
-            s = {.fullShading = false, .normalMaps = false, .msaaSamples = 1,
-                 .shadowMapSize = 1024, .anisotropy = 2};
+            s = {.fullShading = false,
+                 .normalMaps = false,
+                 .msaaSamples = 1,
+                 .shadowMapSize = 1024,
+                 .anisotropy = 2};
             break;
         case 2:  // Medium
-            s = {.fullShading = true, .normalMaps = false, .msaaSamples = 2,
-                 .shadowMapSize = 1024, .anisotropy = 4};
+            s = {.fullShading = true,
+                 .normalMaps = false,
+                 .msaaSamples = 2,
+                 .shadowMapSize = 1024,
+                 .anisotropy = 4};
             break;
         case 3:  // High
-            s = {.fullShading = true, .normalMaps = true, .msaaSamples = 4,
-                 .shadowMapSize = 2048, .anisotropy = 8};
+            s = {.fullShading = true,
+                 .normalMaps = true,
+                 .msaaSamples = 4,
+                 .shadowMapSize = 2048,
+                 .anisotropy = 8};
             break;
         default:  // VeryHigh, Ultra
-            s = {.fullShading = true, .normalMaps = true, .msaaSamples = 4,
-                 .shadowMapSize = 4096, .anisotropy = 16};
+            s = {.fullShading = true,
+                 .normalMaps = true,
+                 .msaaSamples = 4,
+                 .shadowMapSize = 4096,
+                 .anisotropy = 16};
             break;
     }
     return s;
@@ -225,11 +240,12 @@ void RenderSystem::OnRender() {
     // Objects showing a skinned body: it and its ancestors (a body may hang below the rig).
     std::unordered_set<const Entity*> bodies;
     if (characterView == CharacterView::Skinned) {
-        for (Renderer* r : renderers)
-            if (r->characterRole() == Renderer::CharacterRole::Body)
-                for (const Transform* t = &r->transform(); t && bodies.insert(&t->entity()).second;
-                     t = t->parent()) {
-                }
+        for (Renderer* r : renderers) {
+            if (r->characterRole() != Renderer::CharacterRole::Body) continue;
+            // Up to the first object already marked: its ancestors are marked too.
+            for (const Transform* t = &r->transform(); t; t = t->parent())
+                if (!bodies.insert(&t->entity()).second) break;
+        }
     }
     auto hidden = [&](const Renderer& r) {
         switch (r.characterRole()) {

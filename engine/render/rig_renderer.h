@@ -1,8 +1,9 @@
 #pragma once
 /// `RigRenderer`: draws a humanoid rig (the Skeleton on the same object) from its bones: a
-/// capsule between each bone and its parent bone, a ball on every joint, a head and feet. It is
-/// how characters look until they have skinned meshes, and it follows every pose animation
-/// writes into the bones.
+/// capsule between each bone and its parent bone, a ball on every joint, a head and feet. It
+/// follows every pose animation writes into the bones. It is the characters' debug view: while
+/// the render system shows skinned bodies (RenderSystem::characterView), a RigRenderer whose
+/// object or a descendant has a skinned body is not drawn.
 
 #include "engine/render/renderer.h"
 

@@ -159,8 +159,7 @@ void SkinBinding::JointMatrices(const Skin& skin, const Mat4& worldToMesh,
     out.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
         const Transform* bone = j < bones_.size() ? bones_[j].Get() : nullptr;
-        out[j] = bone ? worldToMesh * bone->localToWorldMatrix() * skin.InverseBind(j)
-                      : Mat4(1.0f);
+        out[j] = bone ? worldToMesh * bone->localToWorldMatrix() * skin.InverseBind(j) : Mat4(1.0f);
     }
 }
 

@@ -31,9 +31,10 @@ Skeleton* SkinnedMeshRenderer::EnsureBound() const {
     Skeleton* skel = GetInParent<Skeleton>();
     if (!skel) {
         if (skin_ && !reportedNoSkeleton_)
-            Log::Warn("object '{}', SkinnedMeshRenderer: no Skeleton on it or above it; the mesh "
-                      "draws in its bind pose",
-                      entity().name);
+            Log::Warn(
+                "object '{}', SkinnedMeshRenderer: no Skeleton on it or above it; the mesh "
+                "draws in its bind pose",
+                entity().name);
         reportedNoSkeleton_ = true;
         return nullptr;
     }

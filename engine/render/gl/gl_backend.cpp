@@ -171,8 +171,7 @@ void GlBackend::SetJoints(Program& program, const MeshDraw& item) {
         std::min<std::size_t>(item.joints.size(), static_cast<std::size_t>(shaders::kMaxJoints)));
     program.Set("uJointCount", static_cast<int>(count));
     if (count > 0)
-        glUniformMatrix4fv(program.Loc("uJoints"), count, GL_FALSE,
-                           glm::value_ptr(item.joints[0]));
+        glUniformMatrix4fv(program.Loc("uJoints"), count, GL_FALSE, glm::value_ptr(item.joints[0]));
 }
 
 void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool shadowOn,

@@ -99,7 +99,7 @@ private:
     bool reportedTarget_ = false;
     bool reportedMsaa_ = false;
     bool settingsApplied_ = false;  // this frame's settings are in effect
-    bool ready_ = false;  // the context is new enough for everything below
+    bool ready_ = false;            // the context is new enough for everything below
 };
 
 }  // namespace ridge::gl

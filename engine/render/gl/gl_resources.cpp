@@ -156,8 +156,7 @@ void GlBackend::ApplySettings(const RenderSettings& settings) {
     if (samples_ > 1) {
         std::string error;
         if (!msaa_.Ensure(width_, height_, samples_, GL_RGBA16F, &error)) {
-            if (!reportedMsaa_)
-                Log::Warn("render: multisampling is off ({})", error);
+            if (!reportedMsaa_) Log::Warn("render: multisampling is off ({})", error);
             reportedMsaa_ = true;
             samples_ = 1;
         }
@@ -237,7 +236,7 @@ GpuMesh& GlBackend::Upload(const Mesh& mesh) {
         const Color c = hasC ? ToLinear(mesh.colors()[i]) : Color{};
         const Vec4 t = hasUV ? tangents[i] : Vec4(1, 0, 0, 1);
         const float f[16] = {p[i].x, p[i].y, p[i].z, n.x, n.y, n.z, uv.x, uv.y,
-                             c.r,    c.g,    c.b,    c.a, t.x, t.y, t.z, t.w};
+                             c.r,    c.g,    c.b,    c.a, t.x, t.y, t.z,  t.w};
         std::memcpy(&v, f, sizeof(f));
         const BoneWeights w = skinned ? mesh.boneWeights()[i] : BoneWeights{};
         for (int k = 0; k < 4; ++k) {
@@ -261,8 +260,7 @@ GLuint GlBackend::Upload(const Texture& texture, bool srgb) {
     GpuTexture& g = (srgb ? textures_ : linearTextures_)[texture.id()];
     g.lastUsed = frame_;
     const bool linear = texture.filter == TextureFilter::Linear;
-    const float aniso =
-        linear ? std::clamp(settings_.anisotropy, 1.0f, maxAnisotropy_) : 1.0f;
+    const float aniso = linear ? std::clamp(settings_.anisotropy, 1.0f, maxAnisotropy_) : 1.0f;
     if (g.id && g.version == texture.version()) {
         if (g.anisotropy != aniso && maxAnisotropy_ > 1) {
             glBindTexture(GL_TEXTURE_2D, g.id);

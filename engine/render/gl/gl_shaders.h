@@ -12,33 +12,33 @@ inline constexpr int kMaxJoints = 64;
 
 // Linear-blend skinning shared by the lit and the shadow pass: uJointCount 0 draws the mesh as
 // it is; bone indices without a joint matrix count as identity.
-#define RIDGE_GL_SKINNING                                                   \
-    "layout(location = 5) in vec4 aWeights;\n"                              \
-    "layout(location = 6) in uvec4 aBones;\n"                               \
-    "uniform int uJointCount;\n"                                            \
-    "uniform mat4 uJoints[64];\n"                                           \
-    "mat4 SkinMatrix() {\n"                                                 \
-    "    if (uJointCount == 0) return mat4(1.0);\n"                         \
-    "    mat4 m = mat4(0.0);\n"                                             \
-    "    for (int k = 0; k < 4; ++k) {\n"                                   \
-    "        float w = aWeights[k];\n"                                      \
-    "        if (w <= 0.0) continue;\n"                                     \
-    "        int b = int(aBones[k]);\n"                                     \
-    "        m += (b < uJointCount ? uJoints[b] : mat4(1.0)) * w;\n"        \
-    "    }\n"                                                               \
-    "    return m;\n"                                                       \
+#define RIDGE_GL_SKINNING                                            \
+    "layout(location = 5) in vec4 aWeights;\n"                       \
+    "layout(location = 6) in uvec4 aBones;\n"                        \
+    "uniform int uJointCount;\n"                                     \
+    "uniform mat4 uJoints[64];\n"                                    \
+    "mat4 SkinMatrix() {\n"                                          \
+    "    if (uJointCount == 0) return mat4(1.0);\n"                  \
+    "    mat4 m = mat4(0.0);\n"                                      \
+    "    for (int k = 0; k < 4; ++k) {\n"                            \
+    "        float w = aWeights[k];\n"                               \
+    "        if (w <= 0.0) continue;\n"                              \
+    "        int b = int(aBones[k]);\n"                              \
+    "        m += (b < uJointCount ? uJoints[b] : mat4(1.0)) * w;\n" \
+    "    }\n"                                                        \
+    "    return m;\n"                                                \
     "}\n"
 
 // The lit shader comes in two variants: full shading, and with SIMPLE defined the cheapest lit
 // path of the low quality levels (see RenderSettings). The backend puts the #define lines
 // between the version line and the rest.
-inline const char* const kLitVertex = "#version 330 core\n"
+inline const char* const kLitVertex =
+    "#version 330 core\n"
     "layout(location = 0) in vec3 aPos;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec2 aUV;\n"
     "layout(location = 3) in vec4 aColor;\n"
-    "layout(location = 4) in vec4 aTangent;\n"
-    RIDGE_GL_SKINNING R"(
+    "layout(location = 4) in vec4 aTangent;\n" RIDGE_GL_SKINNING R"(
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -261,9 +261,9 @@ void main() {
 }
 )";
 
-inline const char* const kDepthVertex = "#version 330 core\n"
-    "layout(location = 0) in vec3 aPos;\n"
-    RIDGE_GL_SKINNING R"(
+inline const char* const kDepthVertex =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n" RIDGE_GL_SKINNING R"(
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * uModel * (SkinMatrix() * vec4(aPos, 1.0)); }

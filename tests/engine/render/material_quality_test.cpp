@@ -91,7 +91,8 @@ TEST(Tangents, FollowIncreasingUAndVOnEveryTriangle) {
         const auto& tri = m.triangles();
         for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
             const std::uint32_t a = tri[k], b = tri[k + 1], cc = tri[k + 2];
-            const Vec3 e1 = m.vertices()[b] - m.vertices()[a], e2 = m.vertices()[cc] - m.vertices()[a];
+            const Vec3 e1 = m.vertices()[b] - m.vertices()[a],
+                       e2 = m.vertices()[cc] - m.vertices()[a];
             const Vec2 d1 = m.uv()[b] - m.uv()[a], d2 = m.uv()[cc] - m.uv()[a];
             const float det = d1.x * d2.y - d2.x * d1.y;
             if (std::abs(det) < 1e-6f || glm::length(glm::cross(e1, e2)) < 1e-6f) continue;

@@ -75,8 +75,8 @@ TEST_F(SkinTest, VerticesFollowTheirBonesAndBlendedOnesLieBetween) {
     Bone(hero, HumanBone::UpperArmR).SetLocalEulerAngles({40, 0, 70});
     Bone(hero, HumanBone::ForearmR).SetLocalEulerAngles({0, 0, 90});
     Bone(hero, HumanBone::Spine).SetLocalEulerAngles({20, 15, 0});
-    Bone(hero, HumanBone::ThighL).SetLocalPosition(Bone(hero, HumanBone::ThighL).localPosition() +
-                                                  Vec3(0, 0.1f, 0));
+    Bone(hero, HumanBone::ThighL)
+        .SetLocalPosition(Bone(hero, HumanBone::ThighL).localPosition() + Vec3(0, 0.1f, 0));
     world.Frame(1.0 / 60);
 
     ASSERT_EQ(scene.items.size(), 1u);
@@ -166,9 +166,8 @@ TEST_F(SkinTest, JointsBindByNameThroughTheBoneMap) {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({arm.position() + Vec3(0, -0.2f, 0), {0, 1, 0}, {0.1f, 1, 0}});
     mesh->SetTriangles({0, 1, 2});
-    mesh->SetBoneWeights({{{0, 0, 0, 0}, {1, 0, 0, 0}},
-                          {{1, 0, 0, 0}, {1, 0, 0, 0}},
-                          {{1, 0, 0, 0}, {1, 0, 0, 0}}});
+    mesh->SetBoneWeights(
+        {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}});
     auto& r = child.Add<SkinnedMeshRenderer>();
     r.boneMap = {"ArmUpper_R=upperArmR", "nonsense"};
     r.SetMesh(mesh, skin, nullptr);
@@ -179,7 +178,8 @@ TEST_F(SkinTest, JointsBindByNameThroughTheBoneMap) {
     ASSERT_EQ(drawn.size(), 3u);
     // The mapped joint swings the first vertex above the shoulder; the joint with no bone
     // leaves its vertices where the mesh has them.
-    ExpectNear(drawn[0], arm.TransformPoint(Vec3(skin->inverseBind[0] * Vec4(mesh->vertices()[0], 1))),
+    ExpectNear(drawn[0],
+               arm.TransformPoint(Vec3(skin->inverseBind[0] * Vec4(mesh->vertices()[0], 1))),
                1e-4f);
     EXPECT_GT(drawn[0].y, arm.position().y + 0.1f);
     ExpectNear(drawn[1], {0, 1, 0}, 1e-5f);
