@@ -3,11 +3,13 @@
 
 - tiny.gltf: a blocky figure skinned over the whole humanoid rig. Its "body" mesh has two parts:
   limbs and torso in the "cloth" material (an external texture tiny_albedo.png, a roughness map,
-  metallic 0.1, roughness 0.6) and the head in the "skin" material (an embedded texture and an
-  external normal map tiny_normal.png). Each limb is a square tube with a ring of vertices on
-  every joint: a ring at a bone's start and at a limb's tip belongs wholly to one bone, a ring
-  between two bones is shared half and half. A static "hat" (a box) sits above the head at its
-  own node, turned a quarter round y.
+  metallic 0.1, roughness 0.6) and the head in the "skin" material (an embedded texture, an
+  external normal map tiny_normal.png and a faint orange glow). Each limb is a square tube with a
+  ring of vertices on every joint: a ring at a bone's start and at a limb's tip belongs wholly to
+  one bone, a ring between two bones is shared half and half. A static "hat" (a box) sits 1.9 m
+  up at a node of its own under the head joint, turned a quarter round y.
+- tiny_embedded.gltf: the figure again as one self-contained file (its buffer inside as a data
+  URI), for reading from memory and as the importer fuzzer's seed.
 - tiny_renamed.gltf: the same figure whose left arm joints are named "ArmUpper.L", "ArmLower.L"
   and "Hand.L" (a model from a rig with other names), with one joint more, "ponytail" under the
   head, that the game's rig does not have; a small box hangs from it.
@@ -128,7 +130,8 @@ def figure(names, extra_joint):
     skin = doc.add_material("skin", base_color=(1.0, 0.8, 0.7, 1.0),
                             base_color_texture=gw.png(2, 2, [(250, 200, 170, 255)] * 3 +
                                                       [(200, 60, 60, 255)]),
-                            normal_texture="tiny_normal.png", roughness=0.8)
+                            normal_texture="tiny_normal.png", roughness=0.8,
+                            emission=(0.2, 0.1, 0.0))
 
     body = Builder()
     for chain, tip, half in LIMBS:
@@ -168,9 +171,9 @@ def figure(names, extra_joint):
     hat_mesh = doc.add_mesh("hat", [gw.Primitive(positions=hat.positions, normals=hat.normals,
                                                  uvs=hat.uvs, indices=hat.indices,
                                                  material=cloth)])
-    # A quarter turn about y: (0, sin 45°, 0, cos 45°).
-    doc.add_node("hat", translation=(0.0, 1.9, 0.0), rotation=(0.0, 0.7071068, 0.0, 0.7071068),
-                 mesh=hat_mesh, parent=root)
+    # 1.9 m up, on the head joint, a quarter turn about y: (0, sin 45°, 0, cos 45°).
+    doc.add_node("hat", translation=(0.0, 1.9 - world["head"][1], 0.0),
+                 rotation=(0.0, 0.7071068, 0.0, 0.7071068), mesh=hat_mesh, parent=rig["head"])
     return doc
 
 
@@ -181,6 +184,7 @@ def checker(size, a, b):
 
 def files():
     out = figure({}, False).files("tiny.gltf")
+    out += figure({}, False).files("tiny_embedded.gltf", embed=True)
     out += figure(RENAMED, True).files("tiny_renamed.gltf")
     out.append(("tiny_albedo.png", checker(4, (200, 120, 60, 255), (90, 60, 160, 255))))
     out.append(("tiny_rough.png", checker(2, (0, 150, 0, 255), (0, 100, 0, 255))))

@@ -231,9 +231,10 @@ class Document:
 
     def add_material(self, name, base_color=(1.0, 1.0, 1.0, 1.0), base_color_texture=None,
                      normal_texture=None, roughness_texture=None, metallic=0.0, roughness=1.0,
-                     normal_scale=1.0, double_sided=False):
+                     normal_scale=1.0, double_sided=False, emission=None):
         """Adds a material; returns its index. A texture is a URI relative to the .gltf file, or
-        the bytes of a PNG image to embed in the file."""
+        the bytes of a PNG image to embed in the file. `emission` (r, g, b) is light the surface
+        gives off, linear as the game's emission colours are."""
         color = list(_linear_color(base_color)) + [1.0] * (4 - len(base_color))
         pbr = {"baseColorFactor": [_num(c) for c in color],
                "metallicFactor": _num(metallic), "roughnessFactor": _num(roughness)}
@@ -248,6 +249,8 @@ class Document:
                 mat["normalTexture"]["scale"] = _num(normal_scale)
         if double_sided:
             mat["doubleSided"] = True
+        if emission is not None and any(c > 0 for c in emission):
+            mat["emissiveFactor"] = [_num(min(max(float(c), 0.0), 1.0)) for c in emission[:3]]
         self._materials.append(mat)
         return len(self._materials) - 1
 
@@ -305,8 +308,9 @@ class Document:
 
     # ------------------------------------------------------------------ output
 
-    def files(self, gltf_name):
-        """The document's files: [(gltf_name, JSON text), (<stem>.bin, bytes)]."""
+    def files(self, gltf_name, embed=False):
+        """The document's files: [(gltf_name, JSON text), (<stem>.bin, bytes)]; with `embed`
+        only the .gltf, its buffer inside as a data URI (one self-contained file)."""
         if not gltf_name.endswith(".gltf"):
             raise ValueError(f"'{gltf_name}' should end in .gltf")
         bin_name = gltf_name.rsplit("/", 1)[-1][:-5] + ".bin"
@@ -326,13 +330,17 @@ class Document:
         if self._views:
             doc["accessors"] = self._accessors
             doc["bufferViews"] = self._views
-            doc["buffers"] = [{"uri": bin_name, "byteLength": len(self._buffer)}]
+            uri = bin_name
+            if embed:
+                uri = ("data:application/octet-stream;base64," +
+                       base64.b64encode(bytes(self._buffer)).decode("ascii"))
+            doc["buffers"] = [{"uri": uri, "byteLength": len(self._buffer)}]
         text = json.dumps(doc, indent=1, ensure_ascii=True)
         # Lists of numbers on one line each: readable diffs without a line per number.
         text = re.sub(r"\[\s+([-+0-9.,e\s]+?)\s+\]",
                       lambda m: "[" + " ".join(m.group(1).split()) + "]", text) + "\n"
         files = [(gltf_name, text)]
-        if self._views:
+        if self._views and not embed:
             files.append((gltf_name[:-5] + ".bin", bytes(self._buffer)))
         return files
 

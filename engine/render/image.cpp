@@ -80,8 +80,10 @@ bool DecodeImage(std::string_view bytes, const std::string& name, RgbaImage& out
         stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
+        // Some broken pictures fail without a reason: never build a text from a null one.
+        const char* reason = stbi_failure_reason();
         if (error)
-            *error = "image '" + name + "': " + stbi_failure_reason() +
+            *error = "image '" + name + "': " + (reason ? reason : "the picture data is corrupt") +
                      " (PNG, JPEG, BMP or TGA files are read)";
         return false;
     }

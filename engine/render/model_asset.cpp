@@ -5,14 +5,19 @@
 #include "engine/render/image.h"
 
 // The model library stays inside this file: no other file of ours includes its headers.
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/GltfMaterial.h>
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Largest model file read (a character with its buffer is well under this).
-constexpr std::uintmax_t kMaxModelBytes = 256 * paths::kMiB;
+/// Model files (a character with its buffer is well under the limit).
+constexpr paths::FileKind kModelFile{"model file", 256 * paths::kMiB};
 
 // ---------------------------------------------------------------- conversions
 
@@ -37,7 +42,8 @@ Mat4 Mirrored(const aiMatrix4x4& m) {
                               {m.d1, m.d2, m.d3, m.d4}};
     Mat4 out(1.0f);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[c][r] = rows[r][c] * sign[r] * sign[c];
+        for (int c = 0; c < 4; ++c)
+            out[c][r] = rows[r][c] * sign[r] * sign[c];
     return out;
 }
 
@@ -126,7 +132,23 @@ struct Reader {
             error = "the path leads out of the content folder";
             return nullptr;
         }
-        return Texture::Load(contentPath, &error);
+        return SharedTexture(contentPath, error);
+    }
+
+    /// A content picture shared by every model that names it while one holds it (characters
+    /// share their skin and cloth pictures).
+    static TexturePtr SharedTexture(const std::string& contentPath, std::string& error) {
+        static std::mutex mutex;
+        static std::map<std::string, std::weak_ptr<ridge::Texture>> shared;
+        std::string why;
+        const fs::path file = paths::ResolveContent(contentPath, &why);
+        const std::string key = file.empty() ? contentPath : file.lexically_normal().string();
+        std::lock_guard lock(mutex);
+        if (auto it = shared.find(key); it != shared.end())
+            if (TexturePtr held = it->second.lock()) return held;
+        TexturePtr t = ridge::Texture::Load(contentPath, &error);
+        if (t) shared[key] = t;
+        return t;
     }
 
     void Materials() {
@@ -139,6 +161,11 @@ struct Reader {
             if (src.Get(AI_MATKEY_BASE_COLOR, base) != AI_SUCCESS)
                 src.Get(AI_MATKEY_COLOR_DIFFUSE, base);
             m->color = ScreenColor(base);
+            aiColor4D glow(0, 0, 0, 1);  // linear light, as our emission is
+            if (src.Get(AI_MATKEY_COLOR_EMISSIVE, glow) == AI_SUCCESS && std::isfinite(glow.r) &&
+                std::isfinite(glow.g) && std::isfinite(glow.b))
+                m->emission = {std::max(0.0f, glow.r), std::max(0.0f, glow.g),
+                               std::max(0.0f, glow.b), 1};
             aiString path;
             if (src.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
                 src.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
@@ -186,8 +213,8 @@ struct Reader {
         n.parent = parent;
         n.local = Mirrored(node.mTransformation);
         if (!Finite(n.local)) n.local = Mat4(1.0f);
-        n.world = parent >= 0 ? out.nodes[static_cast<std::size_t>(parent)].world * n.local
-                              : n.local;
+        n.world =
+            parent >= 0 ? out.nodes[static_cast<std::size_t>(parent)].world * n.local : n.local;
         const int index = static_cast<int>(out.nodes.size());
         out.nodes.push_back(std::move(n));
         order.push_back(&node);
@@ -244,15 +271,15 @@ struct Reader {
         }
         if (src.mColors[0]) {
             std::vector<Color> colors(n);
-            for (unsigned v = 0; v < n; ++v) colors[v] = ScreenColor(src.mColors[0][v]);
+            for (unsigned v = 0; v < n; ++v)
+                colors[v] = ScreenColor(src.mColors[0][v]);
             mesh->SetColors(std::move(colors));
         }
         mesh->SetTriangles(std::move(triangles));
         if (!src.mNormals) mesh->RecalculateNormals();
 
-        part.material = src.mMaterialIndex < out.materials.size()
-                            ? static_cast<int>(src.mMaterialIndex)
-                            : 0;
+        part.material =
+            src.mMaterialIndex < out.materials.size() ? static_cast<int>(src.mMaterialIndex) : 0;
         part.node = node;
         if (src.HasBones()) Skinning(src, *mesh, part);
         part.mesh = std::move(mesh);
@@ -315,8 +342,7 @@ struct Reader {
                 ModelPart part;
                 if (!Part(*scene.mMeshes[m], static_cast<int>(i), part)) continue;
                 const RenderBounds local = part.mesh->bounds();
-                const RenderBounds b =
-                    part.skin ? local : local.Transformed(out.nodes[i].world);
+                const RenderBounds b = part.skin ? local : local.Transformed(out.nodes[i].world);
                 if (!anyBounds)
                     out.bounds = b;
                 else
@@ -333,12 +359,116 @@ struct Reader {
     }
 };
 
+/// The files the model library may open for a model (its .bin buffer, its pictures are ours to
+/// read): regular files inside the content folder within the model size limit, so a model
+/// cannot make the game read a device, a FIFO, a huge file or a file elsewhere. Reading from
+/// memory (an empty root) opens no file at all.
+class ContentFilesOnly final : public Assimp::DefaultIOSystem {
+public:
+    explicit ContentFilesOnly(fs::path root) : root_(std::move(root)) {}
+
+    bool Exists(const char* file) const override {
+        return Allowed(file) && DefaultIOSystem::Exists(file);
+    }
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        if (!mode || std::strchr(mode, 'w') || std::strchr(mode, 'a') || !Allowed(file))
+            return nullptr;
+        return DefaultIOSystem::Open(file, mode);
+    }
+
+private:
+    bool Allowed(const char* file) const {
+        if (root_.empty() || !file) return false;
+        std::error_code ec;
+        const fs::path path = fs::weakly_canonical(fs::path(file), ec);
+        if (ec) return false;
+        const fs::path inside = path.lexically_relative(root_);
+        if (inside.empty() || *inside.begin() == "..") return false;
+        if (!fs::is_regular_file(path, ec)) return false;
+        const std::uintmax_t size = fs::file_size(path, ec);
+        return !ec && size <= kModelFile.maxBytes;
+    }
+
+    fs::path root_;
+};
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+/// Faults of a file that the model library does not survive (it would crash the game), found
+/// before it reads the file. The file's own structure (buffers, accessors) is the library's to
+/// check; this looks only at what it is known to trip over.
+bool CheckBeforeImport(std::string_view bytes, std::string& why) {
+    std::string_view json = bytes;
+    if (bytes.size() >= 4 && bytes.substr(0, 4) == "glTF") {  // binary: header, then JSON chunk
+        if (bytes.size() < 20) {
+            why = "the binary file is shorter than its 20-byte header";
+            return false;
+        }
+        const std::uint32_t length = LittleEndian32(bytes, 12);
+        if (LittleEndian32(bytes, 16) != 0x4E4F534Au) {  // "JSON"
+            why = "the binary file does not begin with its JSON chunk";
+            return false;
+        }
+        if (length > bytes.size() - 20) {
+            why = "the binary file's JSON chunk runs past the end of the file";
+            return false;
+        }
+        json = bytes.substr(20, length);
+    }
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        why = "it is not a glTF 2.0 file (its JSON does not parse)";
+        return false;
+    }
+    // A skin without inverse bind matrices is valid glTF (they default to identity), but the
+    // library dereferences them unchecked.
+    if (const auto skins = doc.find("skins"); skins != doc.end() && skins->is_array()) {
+        for (std::size_t i = 0; i < skins->size(); ++i) {
+            const nlohmann::json& skin = (*skins)[i];
+            if (!skin.is_object() || !skin.contains("inverseBindMatrices") ||
+                !skin["inverseBindMatrices"].is_number_unsigned()) {
+                why = fmt::format(
+                    "skin {} has no inverseBindMatrices (write them with the model; a skin "
+                    "without them cannot be read)",
+                    i);
+                return false;
+            }
+        }
+    }
+    // Line loops are not drawn anyway, and the library reads their indices unchecked.
+    if (const auto meshes = doc.find("meshes"); meshes != doc.end() && meshes->is_array()) {
+        for (std::size_t m = 0; m < meshes->size(); ++m) {
+            const nlohmann::json& mesh = (*meshes)[m];
+            if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array())
+                continue;
+            const nlohmann::json& primitives = mesh["primitives"];
+            for (std::size_t k = 0; k < primitives.size(); ++k) {
+                const nlohmann::json& prim = primitives[k];
+                if (prim.is_object() && prim.contains("mode") && prim["mode"] == 2) {
+                    why = fmt::format(
+                        "mesh {} primitive {} is a line loop (mode 2); models are made of "
+                        "triangles",
+                        m, k);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_SortByPType |
                             aiProcess_GenSmoothNormals | aiProcess_LimitBoneWeights |
                             aiProcess_ValidateDataStructure | aiProcess_FlipUVs;
 
 void Configure(Assimp::Importer& importer) {
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, 4);
 }
 
@@ -391,14 +521,15 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& contentPat
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return fail("its size cannot be read (" + ec.message() + ")");
     if (size == 0) return fail("the file is empty");
-    if (size > kMaxModelBytes)
-        return fail(std::to_string(size) + " bytes is more than the " +
-                    std::to_string(kMaxModelBytes) + " a model may have");
+    std::string bytes;
+    if (!paths::ReadWholeFile(file, kModelFile, bytes, why)) return fail(why);
+    if (!CheckBeforeImport(bytes, why)) return fail(why);
     Assimp::Importer importer;
     Configure(importer);
+    importer.SetIOHandler(
+        new ContentFilesOnly(fs::weakly_canonical(paths::ContentDirectory(), ec)));
     const aiScene* scene = importer.ReadFile(file.string(), kSteps);
-    return Finish(importer, scene, contentPath, fs::path(contentPath).parent_path(), false,
-                  error);
+    return Finish(importer, scene, contentPath, fs::path(contentPath).parent_path(), false, error);
 }
 
 std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
@@ -408,12 +539,18 @@ std::shared_ptr<const ModelAsset> ModelAsset::FromMemory(std::string_view bytes,
         if (error) *error = "model '" + name + "': the file is empty";
         return nullptr;
     }
+    std::string why;
+    if (!CheckBeforeImport(bytes, why)) {
+        if (error) *error = "model '" + name + "': " + why;
+        return nullptr;
+    }
     Assimp::Importer importer;
     Configure(importer);
+    importer.SetIOHandler(new ContentFilesOnly({}));  // the bytes only, no file
     // The hint only picks the reader to try first; a .glb's own header is recognised as well.
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
-    const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps,
-                                                       binary ? "glb" : "gltf");
+    const aiScene* scene =
+        importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, binary ? "glb" : "gltf");
     return Finish(importer, scene, name, {}, true, error);
 }
 
@@ -467,8 +604,21 @@ const std::shared_ptr<const ModelAsset>& ModelAsset::Placeholder() {
         auto box = std::make_shared<Mesh>(*meshes::Box(size));
         box->name = "placeholder";
         std::vector<Vec3> v = box->vertices();
-        for (Vec3& p : v) p.y += size.y * 0.5f;  // standing on the origin
+        for (Vec3& p : v)
+            p.y += size.y * 0.5f;  // standing on the origin
+        // Square checks of 15 cm on every face: each face maps its own two axes (the picture
+        // holds 8 × 8 checks, 1.2 m here).
+        std::vector<Vec2> uv(v.size());
+        const std::vector<Vec3>& n = box->normals();
+        for (std::size_t i = 0; i < v.size() && i < n.size(); ++i) {
+            const Vec3 a = glm::abs(n[i]);
+            const Vec2 plane = a.x > 0.5f   ? Vec2(v[i].z, v[i].y)
+                               : a.y > 0.5f ? Vec2(v[i].x, v[i].z)
+                                            : Vec2(v[i].x, v[i].y);
+            uv[i] = plane / 1.2f;
+        }
         box->SetVertices(std::move(v));
+        box->SetUV(std::move(uv));
         ModelPart part;
         part.mesh = box;
         asset->parts.push_back(std::move(part));

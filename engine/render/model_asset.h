@@ -79,8 +79,7 @@ public:
     /// `error` ("model 'x.gltf': <reason>") when it cannot be read; a failure is remembered for
     /// the rest of the run, and `firstFailure` is set only on the call that met it, so that
     /// sixty users of one broken file log it once.
-    static std::shared_ptr<const ModelAsset> Get(const std::string& contentPath,
-                                                 std::string* error,
+    static std::shared_ptr<const ModelAsset> Get(const std::string& contentPath, std::string* error,
                                                  bool* firstFailure = nullptr);
     /// Reads a model from a content-relative path, without the shared cache.
     static std::shared_ptr<const ModelAsset> Load(const std::string& contentPath,

@@ -68,9 +68,10 @@ void ModelRenderer::EnsureLoaded() const {
     bindings_.clear();
     reportedNoSkeleton_ = false;
     if (model.empty()) {
-        Log::Error("object '{}', ModelRenderer: the field model names no file; drawing the "
-                   "placeholder",
-                   entity().name);
+        Log::Error(
+            "object '{}', ModelRenderer: the field model names no file; drawing the "
+            "placeholder",
+            entity().name);
         asset_ = ModelAsset::Placeholder();
         return;
     }
@@ -97,30 +98,58 @@ Skeleton* ModelRenderer::EnsureBound() const {
         bindings_.clear();
         bindings_.resize(parts.size());
         boundMap_ = boneMap;
+        rig_ = nullptr;
     }
-    bool skinned = false;
-    for (const ModelPart& p : parts) skinned = skinned || p.skin != nullptr;
-    if (!skinned) return nullptr;
+    if (asset_->IsPlaceholder()) return nullptr;
     Skeleton* skel = GetInParent<Skeleton>();
     if (!skel) {
-        if (!reportedNoSkeleton_)
-            Log::Warn("object '{}', ModelRenderer: model '{}' is skinned but there is no "
-                      "Skeleton on the object or above it; it draws in its bind pose",
-                      entity().name, model);
+        bool skinned = false;
+        for (const ModelPart& p : parts)
+            skinned = skinned || p.skin != nullptr;
+        if (skinned && !reportedNoSkeleton_)
+            Log::Warn(
+                "object '{}', ModelRenderer: model '{}' is skinned but there is no "
+                "Skeleton on the object or above it; it draws in its bind pose",
+                entity().name, model);
         reportedNoSkeleton_ = true;
+        rig_ = nullptr;
         return nullptr;
     }
     Transform& rig = skel->transform();
+    if (rig_.Get() == &rig) return skel;
+    rig_ = Ref<Transform>(&rig);
+    const auto& nodes = asset_->nodes;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i].skin) continue;
         Binding& b = bindings_[i];
-        if (b.bones.IsBoundTo(rig)) continue;
-        b.skin = ResolveSkin(*asset_, parts[i], rig, boneMap);
-        b.box.Reset();
-        b.bones.Bind(*b.skin, rig, boneMap,
-                     fmt::format("object '{}', ModelRenderer '{}'", entity().name, model));
+        b = Binding{};
+        if (parts[i].skin) {
+            b.skin = ResolveSkin(*asset_, parts[i], rig, boneMap);
+            b.bones.Bind(*b.skin, rig, boneMap,
+                         fmt::format("object '{}', ModelRenderer '{}'", entity().name, model));
+            continue;
+        }
+        // A static part rides on the bone of its nearest joint node (itself or above).
+        for (int n = parts[i].node; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
+            const ModelNode& node = nodes[static_cast<std::size_t>(n)];
+            if (node.parent < 0) break;  // the model's own root is this object, not a bone
+            if (Transform* bone = FindBone(rig, MappedJointName(node.name, boneMap))) {
+                b.anchor = Ref<Transform>(bone);
+                b.fromAnchor =
+                    glm::inverse(node.world) * nodes[static_cast<std::size_t>(parts[i].node)].world;
+                break;
+            }
+        }
     }
     return skel;
+}
+
+Mat4 ModelRenderer::StaticPlace(std::size_t i) const {
+    EnsureBound();
+    if (i < bindings_.size())
+        if (const Transform* bone = bindings_[i].anchor.Get())
+            return bone->localToWorldMatrix() * bindings_[i].fromAnchor;
+    return transform().localToWorldMatrix() *
+           asset_->nodes[static_cast<std::size_t>(asset_->parts[i].node)].world;
 }
 
 std::shared_ptr<const Skin> ModelRenderer::BoundSkin(std::size_t part) const {
@@ -138,8 +167,7 @@ std::vector<Mat4> ModelRenderer::JointMatrices(std::size_t part) const {
     if (bound && b.skin)
         b.bones.JointMatrices(*b.skin, transform().worldToLocalMatrix(), joints);
     else
-        joints.assign(std::min(asset_->parts[part].skin->JointCount(), kMaxSkinJoints),
-                      Mat4(1.0f));
+        joints.assign(std::min(asset_->parts[part].skin->JointCount(), kMaxSkinJoints), Mat4(1.0f));
     return joints;
 }
 
@@ -159,8 +187,7 @@ RenderBounds ModelRenderer::bounds() const {
             b = binding.box.Posed(*p.mesh, binding.skin ? *binding.skin : *p.skin, joints)
                     .Transformed(world);
         } else {
-            b = p.mesh->bounds().Transformed(world *
-                                             asset_->nodes[static_cast<std::size_t>(p.node)].world);
+            b = p.mesh->bounds().Transformed(StaticPlace(i));
         }
         if (!any)
             out = b;
@@ -188,8 +215,7 @@ void ModelRenderer::Submit(FrameScene& scene) {
             scene.items.back().joints = std::span<const Mat4>(*joints);
             scene.hold.push_back(std::move(joints));
         } else {
-            AddDraw(scene, *p.mesh, material,
-                    world * asset->nodes[static_cast<std::size_t>(p.node)].world);
+            AddDraw(scene, *p.mesh, material, StaticPlace(i));
         }
         drew = true;
     }

@@ -1,19 +1,23 @@
 #pragma once
 /// `ModelRenderer`: draws a glTF 2.0 model of the content folder (`model`) at its object.
 ///
-/// Static meshes are drawn at their nodes' transforms under this object. Skinned meshes follow
+/// Static meshes are drawn at their nodes' transforms under this object; one whose node hangs
+/// under a joint node of a bone the rig has (a helmet under "head", a sword under "handR")
+/// rides on that bone. Skinned meshes follow
 /// the bones of the nearest `Skeleton` (on this object or an ancestor): each joint follows the
 /// bone object of the same name (the humanoid rig's "root", "hips", "spine", ... "footR"), and
 /// `boneMap` entries "theirName=ourName" rename the joints of a model made with other bone
 /// names. A joint the rig has no bone for keeps its place relative to its nearest ancestor
 /// joint that has one (a ponytail follows the head, a finger the hand); a joint with no such
 /// ancestor stays in its bind pose. The model's space is this object's space: a character
-/// model stands on its origin and faces +z, as the rig does.
+/// model stands on its origin and faces +z, as the rig does. The model's own materials are
+/// drawn; the default-material fields of `Renderer` are not used (the shadow flags are).
 ///
 /// A model file that cannot be read logs one line (the object, the file and the reason; once
 /// per file however many objects name it) and draws a placeholder instead: a magenta-and-black
 /// checker box of a character's size. It never stops the game.
 
+#include "engine/core/ref.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skin.h"
@@ -56,10 +60,17 @@ public:
 
 private:
     struct Binding {
-        std::shared_ptr<const Skin> skin;  // the part's skin as drawn (see BindSkins)
+        // Skinned parts: the skin as drawn (renames and missing joints resolved), its bones.
+        std::shared_ptr<const Skin> skin;
         SkinBinding bones;
         SkinBounds box;
+        // Static parts under a joint node: the bone they ride on, and the part's node relative
+        // to that joint's bind place.
+        Ref<Transform> anchor;
+        Mat4 fromAnchor{1.0f};
     };
+    /// Where static part `i` is drawn: on its bone when it rides one, else at its node.
+    Mat4 StaticPlace(std::size_t i) const;
     /// Loads the model when `model` changed since the last load.
     void EnsureLoaded() const;
     /// Binds each skinned part to the nearest skeleton when not bound to it yet; null when
@@ -70,6 +81,7 @@ private:
     mutable std::string loadedFor_;
     mutable std::vector<std::string> boundMap_;
     mutable std::vector<Binding> bindings_;  // per part of asset_
+    mutable Ref<Transform> rig_;             // the skeleton object bindings_ were made for
     mutable bool reportedNoSkeleton_ = false;
 };
 

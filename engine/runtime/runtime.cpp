@@ -4,6 +4,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
+#include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/input_types.h"
@@ -18,10 +19,13 @@
 #include "engine/platform/device.h"
 #include "engine/platform/pointer_routing.h"
 #include "engine/platform/ui_nav_routing.h"
+#include "engine/render/model_asset.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_types.h"
+#include "engine/scene/validate.h"
 #include "engine/scenery/scenery_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -71,9 +75,32 @@ void ConnectApplicationFocus(World& world, InputSystem& input, DeviceSystem& dev
     };
 }
 
+/// `ridgeblade validate`: every ModelRenderer names a model file that can be read.
+void CheckModelReferences(const Entity& object, std::vector<Problem>& out) {
+    for (const ModelRenderer* r : object.GetAll<ModelRenderer>()) {
+        std::string error;
+        if (r->model.empty())
+            error = "names no model file (a .gltf or .glb of the content folder)";
+        else if (!ModelAsset::Get(r->model, &error))
+            error = error.empty() ? "the model cannot be read" : error;
+        else
+            continue;
+        Problem p;
+        p.component = "ModelRenderer";
+        p.field = "model";
+        p.message = error;
+        out.push_back(std::move(p));
+    }
+}
+
 }  // namespace
 
 void RegisterEngineTypes() {
+    static const bool checks = [] {
+        RegisterContentCheck(CheckModelReferences);
+        return true;
+    }();
+    (void)checks;
     RegisterSceneTypes();
     RegisterPhysicsTypes();
     RegisterNavTypes();

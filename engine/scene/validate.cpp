@@ -1,6 +1,8 @@
 #include "engine/scene/validate.h"
 
+#include "engine/core/entity.h"
 #include "engine/core/paths.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/scene/build_list.h"
 #include "engine/scene/prefab_library.h"
@@ -49,8 +51,22 @@ std::vector<SceneNameCollector>& Collectors() {
     return collectors;
 }
 
-/// Builds the document into a scratch world; the missing scene names its content can load are
-/// added to `missing`, each prefixed with the document's file.
+std::vector<ContentCheck>& ContentChecks() {
+    static std::vector<ContentCheck> checks;
+    return checks;
+}
+
+/// "Level/Door/Hinge": the object's path below the scratch holder.
+std::string PathBelowHolder(const Entity& e) {
+    std::string path = e.name;
+    for (const Transform* p = e.transform().parent(); p && p->parent(); p = p->parent())
+        path = p->entity().name + "/" + path;
+    return path;
+}
+
+/// Builds the document into a scratch world and runs the content checks on its objects; the
+/// missing scene names its content can load are added to `missing`, each prefixed with the
+/// document's file.
 void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemList& all,
                     std::vector<std::string>& missing) {
     World world;
@@ -58,6 +74,19 @@ void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemLis
     holder.SetActive(false);
     BuildResult built = BuildDocument(world, prefabs, doc, {0, &holder.transform()});
     all.Append(built.problems);
+    if (!ContentChecks().empty()) {
+        world.ForEachEntity([&](Entity& e) {
+            if (&e == &holder) return;
+            std::vector<Problem> found;
+            for (const ContentCheck& check : ContentChecks())
+                check(e, found);
+            for (Problem& p : found) {
+                p.file = doc.label;
+                if (p.object.empty()) p.object = PathBelowHolder(e);
+                all.Add(std::move(p));
+            }
+        });
+    }
     for (const SceneNameUse& use : MissingSceneNames(world))
         missing.push_back(fmt::format("{}: {}: scene '{}' does not exist (no file content/{})",
                                       doc.label, use.where, use.scene,
@@ -69,6 +98,8 @@ void BuildInScratch(const SceneDocument& doc, PrefabLibrary& prefabs, ProblemLis
 void RegisterSceneNameCollector(SceneNameCollector collector) {
     Collectors().push_back(std::move(collector));
 }
+
+void RegisterContentCheck(ContentCheck check) { ContentChecks().push_back(std::move(check)); }
 
 std::vector<SceneNameUse> MissingSceneNames(World& world) {
     std::vector<SceneNameUse> uses, missing;

@@ -1,6 +1,8 @@
 #pragma once
 /// `ridgeblade validate`: checks every scene and prefab of content/ and the build list.
 
+#include "engine/scene/problem.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -14,7 +16,8 @@ namespace ridge {
 /// of problems. Every module's component types must be registered before the call.
 /// Scenes are also checked for the scene names their content can load (level buttons, level
 /// tables, routes to menus and shops): each name with no content/scenes/<name>.json is printed
-/// as a "warning:" line, which is not counted as a problem.
+/// as a "warning:" line, which is not counted as a problem. Every object also goes through the
+/// registered content checks (RegisterContentCheck), whose problems count.
 int ValidateContent(std::ostream& out);
 
 class World;
@@ -33,6 +36,17 @@ using SceneNameCollector = std::function<void(World& world, std::vector<SceneNam
 
 /// Adds a collector used by ValidateContent (and by MissingSceneNames).
 void RegisterSceneNameCollector(SceneNameCollector collector);
+
+class Entity;
+
+/// A check of one object of a scene or prefab built for validation (not started): adds a
+/// problem for each content file its components name that cannot be used (component, field and
+/// message; ValidateContent fills in the file and the object's path). Modules register one per
+/// kind of file reference (models, for one).
+using ContentCheck = std::function<void(const Entity& object, std::vector<Problem>& out)>;
+
+/// Adds a check run by ValidateContent on every object it builds.
+void RegisterContentCheck(ContentCheck check);
 
 /// The names every registered collector finds in `world` that name no existing scene.
 std::vector<SceneNameUse> MissingSceneNames(World& world);

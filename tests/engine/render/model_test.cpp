@@ -16,7 +16,9 @@
 #include "engine/render/model_asset.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
 #include "tests/engine/render/recording_backend.h"
+#include "tests/support/sim_world.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +42,32 @@ void ExpectNear(Vec3 a, Vec3 b, float tol) {
 /// Model-space bind position of a rig bone, from the rig's own table.
 Vec3 BindWorld(int bone) {
     Vec3 p(0);
-    for (int b = bone; b >= 0; b = HumanBoneParent(b)) p += HumanBoneBindPosition(b);
+    for (int b = bone; b >= 0; b = HumanBoneParent(b))
+        p += HumanBoneBindPosition(b);
     return p;
 }
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The .gltf text with its buffer's file named `uri` instead.
+std::string WithBuffer(std::string gltf, const std::string& uri) {
+    const std::string from = "\"uri\": \"tiny.bin\"";
+    const std::size_t at = gltf.find(from);
+    if (at != std::string::npos) gltf.replace(at, from.size(), "\"uri\": \"" + uri + "\"");
+    return gltf;
+}
+
+/// The .gltf text with its first primitive a line loop whose indices start at the buffer's
+/// beginning (values past the vertices: the model library would crash on it).
+std::string LineLoop(std::string gltf) {
+    const std::size_t mode = gltf.find("\"mode\": 4");
+    if (mode != std::string::npos) gltf.replace(mode, 9, "\"mode\": 2");
+    const std::size_t offset = gltf.find("\"byteOffset\": 4576");
+    if (offset != std::string::npos) gltf.replace(offset, 12, "\"otherOffset\"");
+    return gltf;
 }
 
 const ModelPart* PartWith(const ModelAsset& a, const std::string& material, bool skinned) {
@@ -124,8 +145,8 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
         if (bone.find("Arm") != std::string::npos || bone.rfind("hand", 0) == 0) {
             EXPECT_EQ(m.vertices()[v].x < 0, bone.back() == 'L') << bone << " vertex " << v;
         }
-        const bool shared = w.weights[1] > 0 && ((b0 == upperL && b1 == foreL) ||
-                                                 (b0 == foreL && b1 == upperL));
+        const bool shared =
+            w.weights[1] > 0 && ((b0 == upperL && b1 == foreL) || (b0 == foreL && b1 == upperL));
         if (shared) {
             EXPECT_NEAR(w.weights[0], 0.5f, 1e-5f);
             EXPECT_NEAR(m.vertices()[v].y, BindWorld(foreL).y, 1e-5f);
@@ -166,11 +187,15 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
     EXPECT_NEAR(cloth.metallic, 0.1f, 1e-5f);
     ASSERT_NE(cloth.mainTexture, nullptr);
     EXPECT_EQ(cloth.mainTexture->width(), 4);
-    EXPECT_EQ(cloth.mainTexture->GetPixel(0, 0), (Color{200 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1}));
+    EXPECT_EQ(cloth.mainTexture->GetPixel(0, 0),
+              (Color{200 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1}));
     ASSERT_NE(cloth.roughnessTexture, nullptr);
     EXPECT_EQ(cloth.roughnessTexture->width(), 2);
     EXPECT_EQ(cloth.normalTexture, nullptr);
+    EXPECT_EQ(cloth.emission, (Color{0, 0, 0, 1}));
     const Material& skin = *a->materials[static_cast<std::size_t>(head->material)];
+    EXPECT_NEAR(skin.emission.r, 0.2f, 1e-5f);
+    EXPECT_NEAR(skin.emission.g, 0.1f, 1e-5f);
     ASSERT_NE(skin.mainTexture, nullptr);
     ASSERT_EQ(skin.mainTexture->width(), 2);
     EXPECT_EQ(skin.mainTexture->GetPixel(1, 1), (Color{200 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1}));
@@ -183,18 +208,52 @@ TEST_F(ModelFixture, TinyFigureImportsWithSkinMaterialsTexturesAndTheGamesAxes) 
     EXPECT_NEAR(a->bounds.max().y, 1.93f, 1e-4f);
 }
 
-TEST_F(ModelFixture, OneLoadIsSharedByEveryUserOfAFile) {
+TEST_F(ModelFixture, ASelfContainedFileReadsFromMemoryAndBrokenBytesAreErrors) {
+    const std::string whole = ReadFile(fixtures / "tiny_embedded.gltf");
+    ASSERT_FALSE(whole.empty());
+    std::string error;
+    {
+        LogCapture log;  // its external pictures cannot be reached from memory
+        const ModelAssetPtr a = ModelAsset::FromMemory(whole, "tiny in memory", &error);
+        ASSERT_NE(a, nullptr) << error;
+        EXPECT_EQ(a->parts.size(), 3u);
+        EXPECT_EQ(a->bounds, ModelAsset::Load("models/tiny.gltf", &error)->bounds);
+        const Material& skin =
+            *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
+        ASSERT_NE(skin.mainTexture, nullptr);  // embedded in the file
+        EXPECT_NE(skin.mainTexture, Texture::Placeholder());
+        EXPECT_EQ(log.Count("tiny_albedo.png", LogLevel::Error), 1);
+    }
+    for (const std::string& bytes : {std::string(), whole.substr(0, whole.size() / 3),
+                                     std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12)}) {
+        error.clear();
+        EXPECT_EQ(ModelAsset::FromMemory(bytes, "broken bytes", &error), nullptr);
+        EXPECT_NE(error.find("model 'broken bytes': "), std::string::npos) << error;
+    }
+}
+
+TEST_F(ModelFixture, OneLoadIsSharedByEveryUserOfAFileAndPicturesByEveryModel) {
     std::string error;
     const ModelAssetPtr a = ModelAsset::Get("models/tiny.gltf", &error);
     ASSERT_NE(a, nullptr) << error;
     EXPECT_EQ(ModelAsset::Get("models/tiny.gltf", &error), a);
-    EXPECT_NE(ModelAsset::Get("models/tiny_renamed.gltf", &error), a);
+    const ModelAssetPtr other = ModelAsset::Get("models/tiny_renamed.gltf", &error);
+    ASSERT_NE(other, nullptr) << error;
+    EXPECT_NE(other, a);
+    // Two models naming one picture share it.
+    EXPECT_EQ(other->materials[0]->mainTexture, a->materials[0]->mainTexture);
+    EXPECT_EQ(other->materials[0]->mainTexture->width(), 4);
 }
 
 TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
     const std::string gltf = ReadFile(fixtures / "tiny.gltf");
     const std::string bin = ReadFile(fixtures / "tiny.bin");
     ASSERT_FALSE(gltf.empty());
+    // Valid glTF the model library would crash on: a skin without inverse bind matrices.
+    std::string noInverseBind = ReadFile(fixtures / "tiny_embedded.gltf");
+    const std::size_t key = noInverseBind.find("\"inverseBindMatrices\"");
+    ASSERT_NE(key, std::string::npos);
+    noInverseBind.replace(key, 21, "\"unknownExtraProperty\"");
     const fs::path dir = Scratch("broken") / "models";
     const struct {
         const char* file;
@@ -212,22 +271,32 @@ TEST_F(ModelFixture, UnreadableModelFilesAreErrorsNamingTheFileAndTheReason) {
          "no triangles"},
         {"tiny.gltf", gltf, ""},  // its buffer tiny.bin is not beside it
         {"figure.obj", "v 0 0 0\n", "glTF 2.0"},
+        {"no_inverse_bind.gltf", noInverseBind, "skin 0 has no inverseBindMatrices"},
+        {"line_loop.gltf", LineLoop(gltf), "mesh 0 primitive 0 is a line loop"},
+        // A buffer outside the content folder, or a device, is not read.
+        {"escape.gltf", WithBuffer(gltf, "../../ridge-model-outside.bin"), ""},
+        {"device.gltf", WithBuffer(gltf, "/dev/zero"), ""},
     };
     for (const auto& c : cases)
         if (std::string(c.bytes) != "-") std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+    const fs::path outside = fs::temp_directory_path() / "ridge-model-outside.bin";
+    std::ofstream(outside, std::ios::binary) << bin;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;
         EXPECT_EQ(ModelAsset::Load(std::string("models/") + c.file, &error), nullptr);
         EXPECT_NE(error.find(std::string("models/") + c.file), std::string::npos) << error;
-        EXPECT_GT(error.size(), std::string("model 'models/").size() + strlen(c.file) + 4)
-            << error;
+        EXPECT_GT(error.size(), std::string("model 'models/").size() + strlen(c.file) + 4) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    // The buffer beside it mends the last but one.
+    fs::remove(outside);
+    // The buffer beside it mends the one that lacked it.
     std::ofstream(dir / "tiny.bin", std::ios::binary) << bin;
     std::string error;
-    EXPECT_NE(ModelAsset::Load("models/tiny.gltf", &error), nullptr) << error;
+    {
+        LogCapture quiet;  // its pictures are not beside it
+        EXPECT_NE(ModelAsset::Load("models/tiny.gltf", &error), nullptr) << error;
+    }
     // The shared loader tells only its first caller that a file is broken.
     bool first = false;
     EXPECT_EQ(ModelAsset::Get("models/garbage.gltf", &error, &first), nullptr);
@@ -246,12 +315,14 @@ TEST_F(ModelFixture, AMissingBaseColourTextureIsTheCheckerPlaceholderACorruptMap
     std::string error;
     const ModelAssetPtr a = ModelAsset::Load("models/tiny.gltf", &error);
     ASSERT_NE(a, nullptr) << error;
-    const Material& cloth = *a->materials[static_cast<std::size_t>(PartWith(*a, "cloth", true)->material)];
+    const Material& cloth =
+        *a->materials[static_cast<std::size_t>(PartWith(*a, "cloth", true)->material)];
     EXPECT_EQ(cloth.mainTexture, Texture::Placeholder());
     EXPECT_EQ(cloth.roughnessTexture, nullptr);  // a map is left out
     EXPECT_EQ(log.Count("tiny_albedo.png", LogLevel::Error), 1);
     EXPECT_EQ(log.Count("tiny_rough.png", LogLevel::Error), 1);
-    const Material& skin = *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
+    const Material& skin =
+        *a->materials[static_cast<std::size_t>(PartWith(*a, "skin", true)->material)];
     EXPECT_NE(skin.normalTexture, Texture::Placeholder());
 }
 
@@ -264,7 +335,8 @@ protected:
         paths::SetContentDirectory(RIDGE_TEST_CONTENT_DIR);
         std::vector<std::string> errors;
         auto catalogue = ClipCatalogue::LoadContent(errors);
-        for (const auto& e : errors) ADD_FAILURE() << e;
+        for (const auto& e : errors)
+            ADD_FAILURE() << e;
         ModelFixture::SetUp();
         RegisterAnimTypes();
         InstallAnimation(world, catalogue);
@@ -339,15 +411,19 @@ TEST_F(ModelRendererTest, SkinnedFigurePlaysAClipAndItsVerticesFollowTheBones) {
     EXPECT_GT(single, 0);
     EXPECT_GT(blended, 0);
     EXPECT_GT(moved, 0.02f);  // the clip bent the figure
-    // The static hat sits at its node under the character.
+    // The static hat rides on the head bone, at its node's bind place relative to the head.
     const ModelPart& hat = *PartWith(a, "cloth", false);
     const std::vector<Vec3> hatDrawn = Drawn(*hat.mesh);
-    ASSERT_FALSE(hatDrawn.empty());
-    ExpectNear(hatDrawn[0],
-               hero.transform().TransformPoint(
-                   Vec3(a.nodes[static_cast<std::size_t>(hat.node)].world *
-                        Vec4(hat.mesh->vertices()[0], 1))),
-               1e-4f);
+    ASSERT_EQ(hatDrawn.size(), hat.mesh->vertices().size());
+    const Mat4& hatWorld = a.nodes[static_cast<std::size_t>(hat.node)].world;
+    for (std::size_t v = 0; v < hatDrawn.size(); ++v)
+        ExpectNear(hatDrawn[v],
+                   Carried(hero, static_cast<int>(HumanBone::Head),
+                           Vec3(hatWorld * Vec4(hat.mesh->vertices()[v], 1))),
+                   1e-4f);
+    EXPECT_GT(glm::length(hatDrawn[0] - hero.transform().TransformPoint(
+                                            Vec3(hatWorld * Vec4(hat.mesh->vertices()[0], 1)))),
+              1e-3f);  // the head moved it
     // A spawned copy shares the load and follows its own bones.
     Entity& copy = world.Spawn(hero, {5, 0, 2}, math::kIdentity, nullptr);
     world.Frame(1.0 / 60);
@@ -427,6 +503,70 @@ TEST_F(ModelRendererTest, UnreadableModelDrawsThePlaceholderAndIsLoggedOncePerFi
     const Material& m = *ModelAsset::Placeholder()->materials[0];
     EXPECT_EQ(m.mainTexture, Texture::Placeholder());
     EXPECT_TRUE(m.unlit);
+}
+
+TEST(ModelPrefab, ACharacterPrefabNamingAModelAndABoneMapIsBentByItsRig) {
+    // A prefab as content has it: the humanoid rig with a ModelRenderer naming an artist's
+    // model whose left arm bones have other names.
+    const fs::path content = fs::temp_directory_path() / "ridge-model-prefab";
+    fs::remove_all(content);
+    fs::create_directories(content / "prefabs");
+    fs::create_directories(content / "models");
+    fs::copy_file(fs::path(RIDGE_TEST_CONTENT_DIR) / "prefabs" / "HumanoidRig.json",
+                  content / "prefabs" / "HumanoidRig.json");
+    const fs::path fixtures = fs::path(RIDGE_TEST_FIXTURE_DIR) / "models";
+    for (const char* f : {"tiny_renamed.gltf", "tiny_renamed.bin", "tiny_albedo.png",
+                          "tiny_rough.png", "tiny_normal.png"})
+        fs::copy_file(fixtures / f, content / "models" / f);
+    std::ofstream(content / "prefabs" / "Artist.json") << R"({"objects": [
+        {"prefab": "HumanoidRig", "name": "Artist", "components": [
+            {"type": "ModelRenderer", "fields": {"model": "models/tiny_renamed.gltf",
+             "boneMap": ["ArmUpper.L=upperArmL", "ArmLower.L=forearmL", "Hand.L=handL"]}}]}]})";
+    {
+        SimWorld sim(SimWorldOptions().Content(content).Module([](SimWorld& s) {
+            RegisterRenderTypes();
+            RegisterAnimTypes();
+            InstallRender(s.world());
+        }));
+        const auto op = sim.LoadSceneText(R"({"objects": [
+            {"name": "Cam", "transform": {"position": [0, 1, -4]}, "components": [{"type": "Camera"}]},
+            {"prefab": "Artist", "name": "Figure", "transform": {"position": [2, 0, 1]}}]})");
+        ASSERT_FALSE(op->failed()) << op->error();
+        sim.Step(1);
+        Entity& figure = sim.Find("Figure");
+        auto& r = sim.Get<ModelRenderer>("Figure");
+        EXPECT_EQ(r.boneMap.size(), 3u);
+        Skeleton& skel = *figure.Get<Skeleton>();
+        if (!skel.IsBound()) skel.Bind();  // no animation system here to bind it
+        ASSERT_NE(skel.Bone(HumanBone::UpperArmL), nullptr);
+        Transform& upper = *skel.Bone(HumanBone::UpperArmL);
+        upper.SetLocalEulerAngles({-70, 0, 0});  // the left arm raised forwards
+        sim.Step(1);
+        const ModelAsset& a = *r.asset();
+        ASSERT_FALSE(a.IsPlaceholder());
+        EXPECT_EQ(sim.log().Count("no bone named", LogLevel::Error), 0);
+        const Transform& hand = *skel.Bone(HumanBone::HandL);
+        int tips = 0;
+        for (std::size_t i = 0; i < a.parts.size(); ++i) {
+            const ModelPart& part = a.parts[i];
+            if (!part.skin) continue;
+            const std::vector<Vec3> posed = SkinPositions(*part.mesh, r.JointMatrices(i));
+            for (std::size_t v = 0; v < posed.size(); ++v) {
+                const BoneWeights& w = part.mesh->boneWeights()[v];
+                if (w.weights[0] < 0.999f || part.skin->jointNames[w.bones[0]] != "Hand.L")
+                    continue;
+                const Vec3 bind = part.mesh->vertices()[v];
+                ExpectNear(
+                    r.transform().TransformPoint(posed[v]),
+                    hand.TransformPoint(bind - BindWorld(static_cast<int>(HumanBone::HandL))),
+                    1e-4f);
+                ++tips;
+            }
+        }
+        EXPECT_GT(tips, 0);
+        EXPECT_GT(hand.position().z, figure.transform().position().z + 0.3f);  // really raised
+    }
+    fs::remove_all(content);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/device_screenshot.h"
 #include "engine/render/camera.h"
+#include "engine/render/image.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ridge {
@@ -260,6 +262,25 @@ TEST_F(VisibilityTest, CorruptTextureFilesDrawTheCheckerPlaceholder) {
     EXPECT_NE(p->GetPixel(0, 0), (Color{1, 1, 1, 1}));
     paths::SetContentDirectory({});
     fs::remove_all(content);
+}
+
+TEST(ImageDecode, ABrokenPictureIsAnErrorEvenWhenTheDecoderGivesNoReason) {
+    // Broken compressed data the decoder rejects without a reason of its own; on a fresh
+    // thread no earlier failure's reason is left over either.
+    const std::string bytes = std::string(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00"
+        "\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x00\x34\x90\x00\x00\x16\x49\x44\x41\x54\x78"
+        "\xda\x63\xf7\x75\x62\xd5\x7f\x10\x66\x00\x11\x27\x6c\x6c\xfe\x03\x00\x77\xf4\x0c\x81"
+        "\x8e\x6f\x4e\xe0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        79);
+    bool ok = true;
+    std::string error;
+    std::thread([&] {
+        RgbaImage img;
+        ok = DecodeImage(bytes, "bad_stream.png", img, &error);
+    }).join();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("image 'bad_stream.png': "), std::string::npos) << error;
 }
 
 TEST_F(VisibilityTest, TextureFileIsReadFromContentAndSharedByPath) {
