@@ -83,6 +83,7 @@ void HeroCtrl::Reflect(TypeInfo<HeroCtrl>& t) {
         .method("updateSipyAshurikeny", &HeroCtrl::updateSipyAshurikeny)
         .method("UpdateShortDamage", &HeroCtrl::UpdateShortDamage)
         .method("ProtiSkluz", &HeroCtrl::ProtiSkluz);
+    ReflectAttack(t);
 }
 
 // ---------------------------------------------------------------- start
