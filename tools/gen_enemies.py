@@ -123,12 +123,14 @@ def states(base, kind):
         long_attack["fields"].update({
             "name": "LongAttack", "methodName": "RangedAttack", "attackPoint": 0.4,
             "cooldownTime": 1.6, "attacksBeforeReload": 2, "movementSpeed": 0,
-            "audioClip": "bow_shot", "triggers": [{"id": "attackLow"}, {"id": "longFar"},
-                                                  {"id": "longNear"}]})
+            "audioClip": "bow_shot", "triggers": [{"id": "attackLow"}, {"id": "longLost"},
+                                                  {"id": "longFar"}, {"id": "longNear"}]})
         by_id["seek"]["fields"]["distanceToTargetThreshold"] = 12
         by_id["seek"]["fields"]["seekTargetReachedState"] = {"id": "longAttack"}
         st["components"] += [
             long_attack,
+            {"type": "NoPlayerInSightTrigger", "id": "longLost",
+             "fields": {"transitionState": {"id": "patrol"}, "triggerAfterTime": 3}},
             {"type": "BeyondDistanceTrigger", "id": "longFar",
              "fields": {"transitionState": {"id": "seek"}, "distanceThreshold": 16}},
             {"type": "WithinDistanceTrigger", "id": "longNear",

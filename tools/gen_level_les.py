@@ -601,6 +601,43 @@ def exit_arch():
     ], pos=[x, y, z]), trigger("EndGame exit", [x, y, z], [5.0, 3.0, 1.6])]
 
 
+# ---------------------------------------------------------------- enemies
+
+# Patrols (world x, z of their points, walked in a loop) of the valley's enemies, by kind. The
+# way up to the gate teaches moving (trunk, steps, beam, crate cut, levers) and is left to it;
+# beyond the gate a guard walks the path, a guard and an archer flank the shop glade, and the
+# king with his guard keeps east of the map stone. The king's death ends the level.
+PATROLS = [
+    ("Guard", "Gate guard", [(-6.0, 47.0), (6.0, 48.0)]),
+    ("Guard", "Glade guard", [(-11.0, 46.0), (-11.0, 55.0)]),
+    ("Archer", "Glade archer", [(9.0, 47.0), (9.0, 52.0)]),
+    ("Guard", "King's guard", [(10.0, 55.0), (16.0, 60.0)]),
+    ("King", "King", [(14.0, 58.0), (12.0, 61.0)]),
+]
+
+
+def enemies():
+    """The navigation mesh the enemies walk on, and the valley's patrols: guards and archers
+    along the path, and the king (`King` set) near the exit."""
+    out = [obj("Navigation", [{"type": "NavSceneSettings",
+                               "fields": {"agentRadius": 0.4, "cellSize": 0.3}}])]
+    squads = []
+    for kind, name, points in PATROLS:
+        group = f"Enemies/{name} points"
+        squads.append(obj(f"{name} points", None,
+                          [obj(chr(ord("A") + i), None, pos=on_ground(x, z))
+                           for i, (x, z) in enumerate(points)]))
+        overrides = [{"object": "States", "component": "PatrolState",
+                      "fields": {"patrolPointsGroup": group}}]
+        if kind == "King":
+            overrides.append({"component": "ExampleGotHitComponent", "fields": {"King": True}})
+        x, z = points[0]
+        squads.append(prefab(f"enemies/{kind}", pos=on_ground(x, z), rename=name,
+                             overrides=overrides))
+    out.append(obj("Enemies", None, squads))
+    return out
+
+
 # ---------------------------------------------------------------- hero and HUD
 
 
@@ -627,6 +664,7 @@ def scene():
                   lever_gate, shop_glade, map_stone, exit_arch):
         objects += piece()
     objects += forest(rng)
+    objects += enemies()
     objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
                                                                     "loop": True}}]))
     objects += hero()

@@ -260,6 +260,15 @@ public:
     void SoundDeffect();
     /// Declares the melee fields (called by Reflect).
     static void ReflectAttack(TypeInfo<HeroCtrl>& t);
+    // ---- damage taken (hero_ctrl_damage.cpp)
+    /// Health, points (the label `zivotyy` shows it).
+    int zivoty = 100;
+    /// The hero has been killed (health reached 0).
+    bool dead = false;
+    /// A blow of `dmg` points (enemies, traps): health drops by it, truncated to whole points,
+    /// and the label shows it; at 0 the hero is dead (health and label 0). The hurt effects,
+    /// the heavy-hit ragdoll and the death screen are not part of this yet.
+    void utok(float dmg);
 
     /// What the hero did, in a word or two ("jump", "landed", "push attach Crate", "use Switch",
     /// "dance 2", ...), raised as it happens; the state log subscribes.

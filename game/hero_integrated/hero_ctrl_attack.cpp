@@ -44,7 +44,10 @@ void HeroCtrl::ReflectAttack(TypeInfo<HeroCtrl>& t) {
         .field("Kick2", &HeroCtrl::Kick2)
         .field("Punch1", &HeroCtrl::Punch1)
         .field("Punch2", &HeroCtrl::Punch2)
-        .field("zvuk", &HeroCtrl::zvuk);
+        .field("zvuk", &HeroCtrl::zvuk)
+        .field("zivoty", &HeroCtrl::zivoty)
+        .field("dead", &HeroCtrl::dead)
+        .method("utok", &HeroCtrl::utok);
 }
 
 void HeroCtrl::AttackBase() {
