@@ -176,7 +176,9 @@ def enemy(name, kind, base, rig_src, parts):
          "fields": {"UseRagdoll": True, "automatika": True, "Hip": {"id": bone_id("hips")},
                     "Weapons": [{"id": "weapon"}] if kind["weapon"] else [],
                     "thrust": 100, "partikly": {"prefab": "FX_Dust"}}},
-        {"type": "OptimalizationScriptEnemy"}]
+        # Asleep, the weapon in hand is hidden (no drawing, no body to poll).
+        {"type": "OptimalizationScriptEnemy",
+         "fields": {"Hide": [{"id": "weapon"}] if kind["weapon"] else []}}]
     root_bone = next(c for c in rig_src["children"] if c["name"] == "root")
     obj = {"name": name, "tag": TAG, "layer": LAYER, "components": comps,
            "children": [rig(root_bone, parts, kind), states(src["children"][0], kind)]

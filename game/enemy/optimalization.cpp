@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "game/ai/base_state.h"
 #include "game/ai/npc_brain.h"
 #include "game/enemy/enemy_wake.h"
@@ -94,8 +95,20 @@ void OptimalizationScriptEnemy::Disable() {
 void OptimalizationScriptEnemy::SwitchParts(bool on) {
     if (!Hide.empty())
         if (Entity* shown = Hide.front().Get()) shown->SetActive(on);
-    // A knocked-down or dead body keeps its rag doll: its brain, animation and agent stay off.
-    if (on && !BrainMayRun(entity())) return;
+    // A knocked-down or dead body keeps its rag doll: its brain, animation and agent stay off,
+    // and its bodies fall on as they do.
+    if (!BrainMayRun(entity())) {
+        if (!on) return;
+        for (Rigidbody* body : Bodies()) body->WakeUp();
+        return;
+    }
+    // An animated body asleep stops following its (still) bones: the physics step passes it by.
+    for (Rigidbody* body : Bodies()) {
+        if (on)
+            body->WakeUp();
+        else
+            body->Sleep();
+    }
     if (NpcBrain* brain = Ai.Get()) {
         if (on)
             EnableBrain(*brain);
@@ -108,6 +121,14 @@ void OptimalizationScriptEnemy::SwitchParts(bool on) {
         if (ClipState* idle = player->State(kIdleClip)) idle->enabled = on;
     }
     if (NavMeshAgent* agent = navmesh.Get()) agent->SetEnabled(on);
+}
+
+std::vector<Rigidbody*> OptimalizationScriptEnemy::Bodies() const {
+    std::vector<Rigidbody*> out;
+    if (Rigidbody* own = Get<Rigidbody>()) out.push_back(own);
+    for (Transform* t : BonesUnder(transform()))
+        if (Rigidbody* body = t->entity().Get<Rigidbody>()) out.push_back(body);
+    return out;
 }
 
 // ---------------------------------------------------------------- camera

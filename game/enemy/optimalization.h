@@ -8,7 +8,8 @@
 /// its sleep 15 s later (anew every second it stays far; a pending sleep is carried out even if
 /// the player came back meanwhile, and the next check wakes it again). An engaged enemy
 /// (`zasahBool`: hit by an arrow or an explosion) never sleeps again. Asleep, an enemy runs no
-/// brain, no animation and no navigation, and its `Hide`[0] object is hidden. Waking never
+/// brain, no animation and no navigation, its bodies are asleep, and its `Hide`[0] object is
+/// hidden. Waking never
 /// switches on the brain, animation or agent of an enemy that lies knocked down or is dead
 /// (see enemy_wake.h). The animation controller's bool "Attack" mirrors whether the brain is
 /// in its "Attack" state, on every state change.
@@ -23,6 +24,8 @@
 #include "engine/physics/raycast_hit.h"
 #include "engine/reflect/type_registry.h"
 
+#include <vector>
+
 namespace ridge {
 
 class AnimController;
@@ -30,6 +33,7 @@ class ClipPlayer;
 class Entity;
 class NavMeshAgent;
 class NpcBrain;
+class Rigidbody;
 class Transform;
 
 class OptimalizationScriptEnemy final : public Behaviour {
@@ -77,6 +81,8 @@ public:
 
 private:
     void SwitchParts(bool on);
+    /// The enemy's own body and those of its bones.
+    std::vector<Rigidbody*> Bodies() const;
 };
 
 class OptimalizationScriptCamera final : public Behaviour {
