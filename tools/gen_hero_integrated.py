@@ -72,7 +72,9 @@ def hero(source):
             {"type": "AudioListener"},
             {"type": "VariableManager",
              "fields": {"SipTarget": f"{NAME}/Main Camera/SipTarget",
-                        "SipKamera": f"{NAME}/Main Camera/SipKamera"}}],
+                        "SipKamera": f"{NAME}/Main Camera/SipKamera"}},
+            # Wakes the enemies it looks at (walls and the ground block its ray).
+            {"type": "OptimalizationScriptCamera", "fields": {"layerMask": [0, 12]}}],
         "children": [
             {"name": "SipTarget", "transform": {"position": [0, 0, 30]}},
             {"name": "SipKamera", "transform": {"position": [0.4, -0.3, 1]}}]}

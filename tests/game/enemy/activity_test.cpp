@@ -16,6 +16,12 @@ const Vec3 kFar(30, 0, -30);
 
 class Activity : public Yard {
 protected:
+    /// The hero's own camera ray would wake the guard it looks at; these tests time the
+    /// manager's distance checks alone (the ray has its own test, with an eye of its own).
+    void SetUp() override {
+        if (auto* ray = sim().Find("HeroIntegrated/Main Camera").Get<OptimalizationScriptCamera>())
+            ray->SetEnabled(false);
+    }
     bool Awake() {
         const bool on = activity().EnableBool;
         // Asleep means the brain, the controller and the agent are all off.
