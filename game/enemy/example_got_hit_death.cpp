@@ -68,6 +68,7 @@ void ExampleGotHitComponent::ReleaseArrows(Transform& under) {
 void ExampleGotHitComponent::Dead() {
     // The reward is the enemy's scaled health, whatever the blow dealt.
     saved::Set(keys::xp, saved::Get(keys::xp) + hp / kXpDivisor);
+    Log::Info("enemy '{}' died: +{:.2f} experience", entity().name, hp / kXpDivisor);
     // Only an integrated-hero level has the XP bar; elsewhere `gui` stays null.
     if (guiskript* controller = gui.Get()) controller->XPBarCheck();
     if (NpcBrain* brain = fsm.Get()) brain->ChangeActiveStateByName("Dead");

@@ -4,6 +4,7 @@
 
 #include "engine/anim/anim_controller.h"
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -204,6 +205,7 @@ void RagdollHelper::AddForceBodyLife(float damage) {
     if (!hips) return;
     dmg = damage;
     knockedDown_ = true;
+    Log::Info("enemy '{}' knocked down by {} damage", entity().name, damage);
     if (NpcBrain* brain = Ai.Get()) brain->SetEnabled(false);
     // The agent would drag the root (and with it the lying bones) on along its last path.
     if (NavMeshAgent* agent = Get<NavMeshAgent>()) agent->SetEnabled(false);

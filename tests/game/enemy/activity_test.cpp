@@ -105,3 +105,25 @@ TEST_F(Activity, TheCameraRayWakesTheGuardItLooksAtForFifteenSeconds) {
 
 }  // namespace
 }  // namespace ridge::enemy_test
+
+namespace ridge::enemy_test {
+namespace {
+
+// A low wall between the guard and the hero hides the hero's feet but not the hero.
+TEST_F(Yard, AGuardSeesTheHeroOverAWallThatHidesOnlyHisFeet) {
+    activity().zasahBool = true;  // awake for good, whatever the distance checks find
+    guard().transform().SetPositionAndRotation(Vec3(0, 0, 12), math::FromEuler(Vec3(0, 180, 0)));
+    Entity& wall = sim().world().CreateEntity("LowWall");
+    wall.transform().SetPosition(Vec3(0, 0.3f, 4));
+    wall.Add<BoxCollider>().size = Vec3(3, 0.6f, 0.4f);
+    if (PhysicsSystem* p = sim().world().System<PhysicsSystem>()) p->SyncTransforms();
+    brain().ChangeActiveStateByName("Patrol");
+    auto entered = Entered();
+    sim().StepSeconds(1);
+    ASSERT_FALSE(entered->empty());
+    // It calls for help, or (having called a moment ago, at the start) goes straight for him.
+    EXPECT_TRUE(entered->front() == "GetHelp" || entered->front() == "Seek") << entered->front();
+}
+
+}  // namespace
+}  // namespace ridge::enemy_test
