@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/ai/attack_state.h"
+#include "game/hero_integrated/hero_ctrl.h"
 #include "game/flow/saved_keys.h"
 #include "game/projectiles/move.h"
 #include "game/world/past.h"
@@ -221,6 +222,36 @@ TEST_F(Damage, AKingsDeathEndsTheLevelAfterItsDelayEvenPastTheBodysRemoval) {
         EXPECT_EQ(probe->calls, 1);
     }
     ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace ridge::enemy_test
+
+namespace ridge::enemy_test {
+namespace {
+
+// What the hero takes from the guard's blows: whole points off its health, never below 0.
+TEST_F(Yard, TheHeroLosesWholePointsPerBlowAndIsDeadAtZero) {
+    HeroCtrl& hero = ctrl().hero();
+    struct Case {
+        float blow;
+        int health;
+        bool dead;
+    };
+    for (const Case c : {Case{6.9f, 94, false}, Case{3, 91, false}, Case{90.5f, 1, false},
+                         Case{1, 0, true}, Case{5, 0, true}}) {
+        hero.utok(c.blow);
+        EXPECT_EQ(hero.zivoty, c.health) << c.blow;
+        EXPECT_EQ(hero.dead, c.dead) << c.blow;
+    }
+    // A guard striking the hero goes through the same intake.
+    hero.zivoty = 100;
+    hero.dead = false;
+    activity().zasahBool = true;
+    brain().ChangeActiveStateByName("Attack");
+    ASSERT_TRUE(sim().StepUntil([&] { return hero.zivoty < 100; }, 180));
+    // The store is empty, so difficulty 0: the guard's 10-point blow lands as 3.
+    EXPECT_EQ(hero.zivoty, 97);
 }
 
 }  // namespace
