@@ -8,8 +8,10 @@ content/prefabs/HumanoidRig.json, whose bones carry the rag doll of the modular 
 and legs). On top come the enemy's game side: the rag-doll helper and interactor, the damage
 handler (with the hips box as its hit trigger), the activity manager, an audio source, and a
 weapon in hand that drops on death. Enemies are tagged "barb" (what the hero's projectiles look
-for) on layer 12. Every kind also has a "LongAttack" state, which an arrow switches it to: an
-archer shoots from there, the others charge.
+for) on layer 12. Each kind wears its character model (content/models/characters/<kind>.gltf,
+drawn by a ModelRenderer) once that file exists, and its rig in the kind's colour until then:
+rerun the tool when the models arrive. Every kind also has a "LongAttack" state, which an arrow
+switches it to: an archer shoots from there, the others charge.
 
 Usage:  gen_enemies.py [--check] [content-dir]
   content-dir  defaults to content/ next to the tools folder
@@ -154,12 +156,24 @@ def layered(node):
     return out
 
 
-def enemy(name, kind, base, rig_src, parts):
+def model_path(kind):
+    return f"models/characters/{kind['model']}.gltf"
+
+
+def look(kind, content):
+    """The character model once its art is in content/, else the rig drawn in the kind's
+    colour."""
+    if (content / model_path(kind)).exists():
+        return {"type": "ModelRenderer", "fields": {"model": model_path(kind)}}
+    return {"type": "RigRenderer", "fields": {"color": kind["color"]}}
+
+
+def enemy(name, kind, base, rig_src, parts, content):
     src = base["objects"][0]
     comps = []
     for c in copy.deepcopy(src["components"]):
         if c["type"] == "RigRenderer":
-            c["fields"]["color"] = kind["color"]
+            c = look(kind, content)
         if c["type"] == "NpcBrain":
             c["fields"]["states"].append({"id": "longAttack"})
             c["fields"]["health"] = kind["health"]
@@ -191,9 +205,9 @@ def enemy(name, kind, base, rig_src, parts):
 def header(name, kind):
     return (f"Enemy prefab \"{name}\": {kind['about']}. The enemy brain on the humanoid rig "
             "with its rag doll, the damage handler, the rag-doll helper and interactor and the "
-            f"activity manager; tagged \"{TAG}\" on layer {LAYER}. Its character model will be "
-            f"content/models/characters/{kind['model']}.gltf. Written by tools/gen_enemies.py: "
-            "edit the tool, not this file.")
+            f"activity manager; tagged \"{TAG}\" on layer {LAYER}. It wears the character model "
+            f"content/{model_path(kind)} (the rig in its colour while that file is missing). "
+            "Written by tools/gen_enemies.py: edit the tool, not this file.")
 
 
 def main(argv):
@@ -204,7 +218,7 @@ def main(argv):
     hero = read_json(content / "prefabs" / "HeroModular.json")["objects"][0]
     parts = ragdoll_parts({"name": "", "children": hero["children"]}, {})
     files = [(f"prefabs/enemies/{name}.json",
-              ui.render(header(name, kind), enemy(name, kind, base, rig_src, parts)))
+              ui.render(header(name, kind), enemy(name, kind, base, rig_src, parts, content)))
              for name, kind in KINDS.items()]
     return content_files.run(argv, files)
 
