@@ -92,8 +92,8 @@ std::unique_ptr<Yardful> MakeYard(int n, float heroZ) {
     World& w = *y->world;
     InstallEngine(w, {.headless = true});
     Problem error;
-    auto doc = ParseSceneDocument(SceneDocument::Kind::Scene, "Yard", "Yard.json",
-                                  Yard(n, heroZ), error);
+    auto doc =
+        ParseSceneDocument(SceneDocument::Kind::Scene, "Yard", "Yard.json", Yard(n, heroZ), error);
     if (!doc) {
         Log::Error("bench_enemy: {}", error.message);
         return nullptr;

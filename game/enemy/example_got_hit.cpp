@@ -83,10 +83,14 @@ void ExampleGotHitComponent::Reflect(TypeInfo<ExampleGotHitComponent>& t) {
 
 float ExampleGotHitComponent::DifficultyFactor(int diff) {
     switch (diff) {
-        case 0: return 0.3f;
-        case 1: return 0.6f;
-        case 2: return 1.3f;
-        default: return 1.0f;
+        case 0:
+            return 0.3f;
+        case 1:
+            return 0.6f;
+        case 2:
+            return 1.3f;
+        default:
+            return 1.0f;
     }
 }
 

@@ -99,7 +99,8 @@ void OptimalizationScriptEnemy::SwitchParts(bool on) {
     // and its bodies fall on as they do.
     if (!BrainMayRun(entity())) {
         if (!on) return;
-        for (Rigidbody* body : Bodies()) body->WakeUp();
+        for (Rigidbody* body : Bodies())
+            body->WakeUp();
         return;
     }
     // An animated body asleep stops following its (still) bones: the physics step passes it by.

@@ -175,10 +175,10 @@ void RagdollHelper::EndRagdoll() {
 
 void RagdollHelper::OnLateUpdate() {
     if (state == RagdollState::blendToAnim) {
-        const float blend = ragdollToAnimBlendTime > 0
-                                ? static_cast<float>((Time::time() - ragdollingEndTime) /
-                                                     ragdollToAnimBlendTime)
-                                : 1.0f;
+        const float blend =
+            ragdollToAnimBlendTime > 0
+                ? static_cast<float>((Time::time() - ragdollingEndTime) / ragdollToAnimBlendTime)
+                : 1.0f;
         if (blend >= 1.0f) {
             state = RagdollState::animated;
         } else {

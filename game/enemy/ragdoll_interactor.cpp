@@ -45,7 +45,8 @@ void RagdollInteractor::Wire() {
     if (!gotHit) gotHit = Get<ExampleGotHitComponent>();
     if (RagdollHelper* helper = ragdollHelper.Get()) {
         if (!hipsRigidbody)
-            if (Transform* hips = helper->pelvis.Get()) hipsRigidbody = hips->entity().Get<Rigidbody>();
+            if (Transform* hips = helper->pelvis.Get())
+                hipsRigidbody = hips->entity().Get<Rigidbody>();
         // The handler holds a reference: once this component is gone it does nothing.
         Ref<RagdollInteractor> self(this);
         helper->OnRaggdolled += [self](const bool& ragdolled) {
@@ -86,8 +87,8 @@ void RagdollInteractor::OnUpdate() {
         return;
     }
     if (standUpBlocked) return;
-    const bool down = helper->state != RagdollHelper::RagdollState::animated ||
-                      helper->standUpStarted;
+    const bool down =
+        helper->state != RagdollHelper::RagdollState::animated || helper->standUpStarted;
     if (standUpTimer.Done()) {
         if (down) {
             const Rigidbody* hips = hipsRigidbody.Get();

@@ -26,8 +26,8 @@ struct Ray {
     float right;
     float length;
 };
-constexpr std::array<Ray, 5> kFan{{{0, 2}, {0.9f, 2.8f}, {-0.7f, 2.5f}, {0.3f, 2.2f},
-                                   {-0.3f, 2.2f}}};
+constexpr std::array<Ray, 5> kFan{
+    {{0, 2}, {0.9f, 2.8f}, {-0.7f, 2.5f}, {0.3f, 2.2f}, {-0.3f, 2.2f}}};
 
 /// Receivers of a blow on an enemy, reached by message so the hero needs no enemy types.
 constexpr std::string_view kDamage = "Damage";

@@ -3,8 +3,8 @@
 #include "engine/ui/graphic.h"
 #include "game/hero_integrated/hero_ctrl.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace ridge {
 

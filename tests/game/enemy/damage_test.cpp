@@ -6,8 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/ai/attack_state.h"
-#include "game/hero_integrated/hero_ctrl.h"
 #include "game/flow/saved_keys.h"
+#include "game/hero_integrated/hero_ctrl.h"
 #include "game/projectiles/move.h"
 #include "game/world/past.h"
 
@@ -39,7 +39,7 @@ TEST(EnemyScaling, DifficultyScalesTheFirstAttackAndTheSceneScalesHealthAndFullH
         float health;
     };
     const Case cases[] = {
-        {0, "1_ostrov", 3, 20},   {1, "2_ostrov", 6, 70}, {2, "3_ostrov", 13, 100},
+        {0, "1_ostrov", 3, 20},   {1, "2_ostrov", 6, 70},  {2, "3_ostrov", 13, 100},
         {2, "4_ostrov", 13, 120}, {7, "Fixture", 10, 100},
     };
     for (const Case& c : cases) {
@@ -87,8 +87,8 @@ TEST_F(Damage, ThePunchThatTakesHealthBelowFiveKillsAndNoDamageAtFiveDoesNot) {
         float blow;
         bool dies;
     };
-    for (const Case c : {Case{6, 10, true}, Case{5, 0, false}, Case{5.5f, 0.4f, false},
-                         Case{5.5f, 0.6f, true}}) {
+    for (const Case c :
+         {Case{6, 10, true}, Case{5, 0, false}, Case{5.5f, 0.4f, false}, Case{5.5f, 0.6f, true}}) {
         SCOPED_TRACE(c.health);
         ExampleGotHitComponent& h = handler();
         h.dead = false;
@@ -176,7 +176,8 @@ TEST_F(Damage, TwoContactsInOneStepPayOneReward) {
 }
 
 TEST_F(Damage, DeathDropsTheWeaponAndRemovesOnlyTheEnemyTenSecondsLater) {
-    Entity& weapon = sim().Find("Squad/Guard/root/hips/spine/spine2/upperArmR/forearmR/handR/handSlotR/Weapon");
+    Entity& weapon =
+        sim().Find("Squad/Guard/root/hips/spine/spine2/upperArmR/forearmR/handR/handSlotR/Weapon");
     Ref<Entity> weaponRef(weapon);
     handler().Damage(200);
     ASSERT_TRUE(handler().dead);

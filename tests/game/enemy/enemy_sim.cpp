@@ -30,9 +30,8 @@ Yard::Yard() {
 
 std::shared_ptr<std::vector<std::string>> Yard::Entered() {
     auto log = std::make_shared<std::vector<std::string>>();
-    brain().onStateChanged += [log](BaseState* now, BaseState*) {
-        log->push_back(now ? now->name : "");
-    };
+    brain().onStateChanged +=
+        [log](BaseState* now, BaseState*) { log->push_back(now ? now->name : ""); };
     return log;
 }
 
