@@ -53,6 +53,23 @@ TEST_F(Activity, EveryGuardSleepsAtOneSecondAndTheFirstCheckAtTwoWakesANearOne) 
     ExpectNoErrors();
 }
 
+TEST_F(Activity, AsleepTheWeaponIsHiddenAndAnEmptyHideListIsNoFault) {
+    Entity& weapon = *activity().Hide.front();
+    ctrl().Place(kFar);
+    sim().StepSeconds(1.1);
+    EXPECT_FALSE(weapon.activeSelf());
+    ctrl().Place(Vec3(0, 0, 0));
+    sim().StepSeconds(1);
+    EXPECT_TRUE(weapon.activeSelf());
+    // With nothing to hide, off and on again.
+    activity().Hide.clear();
+    activity().Disable();
+    EXPECT_FALSE(Awake());
+    activity().Enable();
+    EXPECT_TRUE(Awake());
+    ExpectNoErrors();
+}
+
 TEST_F(Activity, AGuardLeftBehindSleepsFifteenSecondsAfterTheFirstFarCheck) {
     sim().StepSeconds(2.1);
     ASSERT_TRUE(Awake());

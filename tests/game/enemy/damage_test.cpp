@@ -70,7 +70,9 @@ TEST(EnemyScaling, AGuardOnTheFirstIslandPaysItsScaledHealthAtOnceWhenItDies) {
     hero_ctrl_test::CtrlSimOptions options;
     options.scene = "enemy/yard.json";
     hero_ctrl_test::CtrlSim ctrl(options);
-    ctrl.sim().LoadSceneText(R"({"objects": [{"prefab": "enemies/Guard", "name": "Lone"}]})",
+    // A HUD of the other hero's levels: tagged "gui", without the integrated hero's controller.
+    ctrl.sim().LoadSceneText(R"({"objects": [{"prefab": "enemies/Guard", "name": "Lone"},
+                                             {"name": "HUD", "tag": "gui"}]})",
                              "1_ostrov", LoadSceneMode::Single);
     ctrl.sim().Step();
     ExampleGotHitComponent& h = *ctrl.sim().Find("Lone").Get<ExampleGotHitComponent>();
@@ -79,6 +81,8 @@ TEST(EnemyScaling, AGuardOnTheFirstIslandPaysItsScaledHealthAtOnceWhenItDies) {
     // Written through at once (no frame passes): 20 / 2.6.
     EXPECT_NEAR(Prefs::GetFloat("xp"), 100.0f + 20.0f / 2.6f, 1e-3f);
     EXPECT_NEAR(20.0f / 2.6f, 7.69f, 0.005f);
+    for (const std::string& e : ctrl.sim().Errors())
+        ADD_FAILURE() << e;
 }
 
 TEST_F(Damage, ThePunchThatTakesHealthBelowFiveKillsAndNoDamageAtFiveDoesNot) {

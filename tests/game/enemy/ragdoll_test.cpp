@@ -79,6 +79,10 @@ TEST_F(Ragdoll, AKickedGuardLiesWaitsForItsHipsGetsUpAndOnlyThenThinksAgain) {
     // Left alone it settles and gets up.
     ASSERT_TRUE(sim().StepUntil([&] { return ragdoll().state != State::ragdolled; }, 60 * 6));
     EXPECT_TRUE(ragdoll().standUpStarted);
+    // The enemy (and its agent) stands up where its hips lay.
+    const Vec3 lay = ragdoll().bodyParts.front().storedPosition;
+    const Vec3 root = guard().transform().position();
+    EXPECT_LT(glm::length(Vec2(root.x - lay.x, root.z - lay.z)), 0.01f);
     sim().Step(2);
     EXPECT_TRUE(ragdoll().StandingUp());
     EXPECT_FALSE(brain().enabled());
