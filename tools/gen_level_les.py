@@ -638,6 +638,33 @@ def enemies():
     return out
 
 
+# ---------------------------------------------------------------- shots
+
+
+CINEMATIC_LAYER = 21  # the layer of cinematic triggers and arrow-aimed targets
+
+
+def valley_shot():
+    """The level's projectile camera, and one walk-in cinematic shot: on the side path to the
+    pond, a trigger across it plays, once, a view from high over the pond up the whole valley
+    to the ridge and the exit arch in the north (off the main path, so a run straight up the
+    valley never sees it)."""
+    x, z = 14.0, -11.2  # on the side path, short of the shore
+    y = ground(x, z)
+    eye = [42.0, round(y + 24.0, 3), -24.0]
+    shot = obj("Cinematic", [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 400,
+                                                          "depth": 2}}],
+               pos=[round(eye[0] - x, 3), round(eye[1] - y, 3), round(eye[2] - z, 3)],
+               rot=[16, 323, 0])
+    walk_in = obj("Cinematic valley",
+                  [box_collider([1.5, 3.0, PATH_WIDTH + 3.0], [0, 1.5, 0], trigger=True),
+                   {"type": "CinematicCameraScript",
+                    "fields": {"Cinematic": "Cinematic valley/Cinematic", "TimeCinematic": 5,
+                               "PlayerEnter": True}}],
+                  [shot], pos=[x, round(y, 3), z], layer=CINEMATIC_LAYER)
+    return [prefab("projectiles/ProjectileCamera"), walk_in]
+
+
 # ---------------------------------------------------------------- hero and HUD
 
 
@@ -665,6 +692,7 @@ def scene():
         objects += piece()
     objects += forest(rng)
     objects += enemies()
+    objects += valley_shot()
     objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
                                                                     "loop": True}}]))
     objects += hero()

@@ -438,6 +438,9 @@ public:
 
     /// Damage in health points; truncated to whole points.
     void utok(float dmg);
+    /// A star pickup was shot down by one of the hero's projectiles: counted like a collected
+    /// one, with the star sound.
+    void hvezdaSestrelena();
     /// Dead: health 0, rag doll requested, out of play.
     void deadState();
     /// The level end: result panel, evaluation and save, game frozen 2 s later.

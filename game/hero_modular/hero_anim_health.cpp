@@ -62,6 +62,7 @@ void HeroAnim::ReflectHealth(TypeInfo<HeroAnim>& t) {
         .field("BloodDead", &HeroAnim::BloodDead)
         // zvuk, klipy and objekty2 are declared by the weapon side.
         .method("utok", &HeroAnim::utok)
+        .method("hvezdaSestrelena", &HeroAnim::hvezdaSestrelena)
         .method("deadState", &HeroAnim::deadState)
         .method("KonecLevelu", &HeroAnim::KonecLevelu)
         .method("Vyhodnoceni", &HeroAnim::Vyhodnoceni)
@@ -91,6 +92,11 @@ void HeroAnim::PlaySound(const List<AudioClipPtr>& list, int i) {
     AudioSource* source = Get<AudioSource>();
     if (!source && guisSkriptt) source = guisSkriptt->Get<AudioSource>();
     if (source) source->PlayOnce(list[i]);
+}
+
+void HeroAnim::hvezdaSestrelena() {
+    counter += 1;
+    PlaySound(zvuk, 0);
 }
 
 // ---------------------------------------------------------------- trigger volumes

@@ -34,6 +34,7 @@ namespace ridge {
 
 class Camera;
 class ClipPlayer;
+class ProjectileCamera;
 class Collider;
 class Entity;
 class Renderer;
@@ -57,6 +58,16 @@ public:
     static constexpr int kHeroLayer = 8;
     /// The scene in which a thrown star never gets the projectile camera.
     static constexpr std::string_view kCombatTutorial = "0_Combat tutorial";
+    /// Zoom-out clips of the projectile camera, played at double speed on a hit.
+    static constexpr std::string_view kArrowZoomOut = "OddaleniKamSip";
+    static constexpr std::string_view kStarZoomOut = "OddaleniKamHvezdice";
+    /// One star in kStarCameraOdds and one zoomed-in arrow in kArrowCameraOdds get the camera.
+    static constexpr int kStarCameraOdds = 24;
+    static constexpr int kArrowCameraOdds = 3;
+    /// Below this field of view (degrees) the player is aiming zoomed in.
+    static constexpr float kZoomedFieldOfView = 60.0f;
+    /// Emission colour of a red arrow.
+    static constexpr float kRedGlow[3] = {2, 0, 2};
 
     /// The projectile is a throwing star (physics flight) rather than an arrow or bullet.
     bool hvezdice = false;
@@ -84,12 +95,15 @@ public:
     int counter = 4;
     /// The projectile's root object, which an arrow flies after.
     Ref<Transform> root;
+    /// The aim target the firing hero hands over; an arrow without a root flies after it.
+    Ref<Transform> target;
     /// Where an arrow starts: the camera's aiming point.
     Ref<Transform> VznikSipCamera;
     /// Sounds: [0] flight / impact, [0]-[1] star impacts, [3] a star hitting an enemy.
     List<AudioClipPtr> Klipy;
-    /// The projectile camera's object (a ProjectileCamera on it, and a ClipPlayer with the
-    /// zoom-outs "OddaleniKamSip" for arrows and "OddaleniKamHvezdice" for stars).
+    /// The projectile camera's object (a ProjectileCamera on it, and optionally a ClipPlayer
+    /// with the zoom-outs kArrowZoomOut and kStarZoomOut); unset: the level's object named
+    /// ProjectileCamera::kObjectName, if any.
     Ref<Entity> Kamera;
     /// The main camera.
     Ref<Camera> HlavniKamera;
@@ -127,6 +141,9 @@ public:
     bool CrosHairBool = false;
     /// Children of the projectile at start.
     int childCount = 0;
+    /// Times the projectile camera was shown for this projectile (a diagnostic for tests and
+    /// the developer inspector).
+    int kameraShown = 0;
 
     /// Freezes the projectile where it is: flight off, body kinematic, spin stopped, pending
     /// camera switches and sequences cancelled.
@@ -155,6 +172,40 @@ public:
     void OnCollisionEnter(const Contact& contact) override;
 
     static void Reflect(TypeInfo<move>& t);
+
+private:
+    friend class ProjectileCamera;
+    ProjectileCamera* Camera_() const;
+    bool OwnsCamera() const;
+    void AimTest();
+    void GuidedFlight();
+    void SkipCamera();
+    /// Sweeps the way from `from` to `to` (world positions). Triggers on the way are hit as by
+    /// OnTriggerEnter; the first solid the projectile does not ignore is hit as by a collision,
+    /// with the projectile placed at the contact. Returns whether the projectile stopped there.
+    bool Sweep(Vec3 from, Vec3 to);
+    bool IsOwnCollider(const Collider& c) const;
+    float StarRadius() const;
+    /// How far (m) an arrow's tip is ahead of its pivot.
+    float TipReach() const;
+    void PlaceAt(Vec3 at);
+    /// The collision rules: which solids the projectile passes through.
+    bool IgnoresCollisionWith(const Entity& other) const;
+    void HitTrigger(Collider& other);
+    void HitSolid(Entity& other);
+    void StickTo(Transform& parent);
+    void StopSpin();
+    void MakeKinematic();
+    void PlayClip(int index);
+    void ZoomOutAndHide(float seconds);
+    void CreditStar(Entity& star);
+    Transform* HipOf(Entity& barb) const;
+    /// Where the projectile flies after: root, else target.
+    Transform* Leader() const;
+
+    Ref<Rigidbody> body_;
+    Ref<Collider> lastSolid_;
+    double lastSolidTime_ = -1;
 };
 
 }  // namespace ridge

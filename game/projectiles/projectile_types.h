@@ -3,8 +3,8 @@
 
 namespace ridge {
 
-/// Registers move under its class name (idempotent). The application and the test harness
-/// call it once at start-up.
+/// Registers move, ProjectileCamera and CinematicCameraScript under their class names (idempotent).
+/// The application and the test harness call it once at start-up.
 void RegisterProjectileTypes();
 
 }  // namespace ridge

@@ -8,6 +8,7 @@
 #include "game/ai/attack_state.h"
 #include "game/flow/saved_keys.h"
 #include "game/hero_modular/hero_physic.h"
+#include "game/projectiles/move.h"
 #include "game/world/level_floor.h"
 #include "game/world/takes.h"
 #include "tests/game/hero_modular/hero_sim.h"
@@ -205,7 +206,7 @@ TEST_F(Health, AnEnemyArrowDealsTheDamageItsFlightCarries) {
         Collider& c = e.Add<SphereCollider>();
         c.isTrigger = true;
         if (damage > 0)
-            h.sim().world().CreateEntity("Shaft", &e.transform()).Add<FlightProbe>().damage =
+            h.sim().world().CreateEntity("Shaft", &e.transform()).Add<move>().damage =
                 damage;
         return c;
     };

@@ -5,6 +5,7 @@
 #include "game/flow/flow_types.h"
 #include "game/hero_modular/hero_modular_types.h"
 #include "game/hud/variable_manager.h"
+#include "game/projectiles/projectile_types.h"
 #include "game/world/world_types.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ void UseHeroModules(SimWorld& sim) {
     RegisterFlowTypes();
     RegisterWorldTypes();
     RegisterHudTypes();
-    TypeRegistry::Register<FlightProbe>("move");
+    RegisterProjectileTypes();
     InstallEngine(sim.world(), {.headless = true});
 }
 

@@ -20,23 +20,9 @@
 
 namespace ridge::hero_test {
 
-/// Registers every engine and game type the hero's scenes use and installs the whole engine, as
-/// the application does; also FlightProbe.
+/// Registers every engine and game type the hero's scenes use (the projectiles' flight `move`
+/// among them) and installs the whole engine, as the application does.
 void UseHeroModules(SimWorld& sim);
-
-/// Stands in for the projectile flight component, registered as "move": only its aim and its
-/// damage, which the hero hands over and reads.
-class FlightProbe final : public Component {
-public:
-    Ref<Transform> target;
-    Ref<Transform> VznikSipCamera;
-    int damage = 100;
-    static void Reflect(TypeInfo<FlightProbe>& t) {
-        t.field("target", &FlightProbe::target)
-            .field("VznikSipCamera", &FlightProbe::VznikSipCamera)
-            .field("damage", &FlightProbe::damage);
-    }
-};
 
 class HeroSim {
 public:

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/hud/variable_manager.h"
+#include "game/projectiles/move.h"
 #include "game/world/hit_volume.h"
 #include "tests/game/hero_modular/hero_sim.h"
 
@@ -371,12 +372,12 @@ TEST(HeroWeaponBow, TheArrowsFlightGetsTheAimTargetAndTheCameraSideSpawnPoint) {
     a.VznikSipCamera = &spawn.transform();
     // The flight sits on a child of the arrow, as on the game's arrows.
     Entity& head = h.sim().world().CreateEntity("Head", &h.sim().Find("Arrow").transform());
-    head.Add<FlightProbe>();
+    head.Add<move>();
     bow.Shoot(1.2);
     h.StepSeconds(0.5);
-    const FlightProbe* flight = nullptr;
+    const move* flight = nullptr;
     h.sim().world().ForEachEntity([&](Entity& e) {
-        if (e.name == "Head" && e.activeInHierarchy()) flight = e.Get<FlightProbe>();
+        if (e.name == "Head" && e.activeInHierarchy()) flight = e.Get<move>();
     });
     ASSERT_NE(flight, nullptr) << "no arrow was shot";
     EXPECT_EQ(flight->target.Get(), &aim.transform());
