@@ -78,6 +78,8 @@ def bone_id(name):
 def rig(node, parts, kind):
     """The rig's bone tree with the rag-doll parts, every object on the enemy's layer."""
     out = {"name": node["name"], "id": bone_id(node["name"]), "layer": LAYER}
+    if node["name"] == "hips":
+        out["tag"] = TAG  # the hit trigger: projectiles know an enemy by the tag of what they hit
     if "transform" in node:
         out["transform"] = copy.deepcopy(node["transform"])
     comps = []

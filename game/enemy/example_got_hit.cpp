@@ -78,7 +78,8 @@ void ExampleGotHitComponent::Reflect(TypeInfo<ExampleGotHitComponent>& t) {
         .method("egyptan", &ExampleGotHitComponent::egyptan)
         .method("StartRagdoll", &ExampleGotHitComponent::StartRagdoll)
         .method("Dead", &ExampleGotHitComponent::Dead)
-        .method("konecKing", &ExampleGotHitComponent::konecKing);
+        .method("konecKing", &ExampleGotHitComponent::konecKing)
+        .method("ZasahProjektilem", &ExampleGotHitComponent::ZasahProjektilem);
 }
 
 float ExampleGotHitComponent::DifficultyFactor(int diff) {
@@ -224,7 +225,25 @@ void ExampleGotHitComponent::Contact(Collider& other) {
         if (id == other.Id()) return;
     contactsThisFrame_.push_back(other.Id());
 
-    Entity& o = other.entity();
+    Hit(other.entity(), other.transform());
+}
+
+void ExampleGotHitComponent::ZasahProjektilem(Ref<Entity> projectile) {
+    Entity* e = projectile.Get();
+    if (!e) return;
+    Hit(*e, e->transform());
+}
+
+void ExampleGotHitComponent::Hit(Entity& o, Transform& cleanUp) {
+    NpcBrain* brain = fsm.Get();
+    if (!brain) return;
+    const bool projectile = o.tag == kArrowTag || o.tag == kStarTag;
+    if (projectile) {
+        const ObjectId shot = o.Id();
+        for (ObjectId seen : projectiles_)
+            if (seen == shot) return;
+        projectiles_.push_back(shot);
+    }
     if (o.name == kSwordTip) {
         brain->GotHit(projectileDamage);
         Effect();
@@ -252,20 +271,20 @@ void ExampleGotHitComponent::Contact(Collider& other) {
         Effect();
         brain->GotHit(static_cast<float>(damage));
         if (!dead) brain->ChangeActiveStateByName("LongAttack");
-        DeathTest(&other.transform());
+        DeathTest(&cleanUp);
     }
     if (o.tag == kTrapTag) {
         const past* trap = o.Get<past>();
         if (!trap) trap = o.GetInParent<past>();
         Effect();
         brain->GotHit(trap ? static_cast<float>(trap->Dmg) : 0.0f);
-        DeathTest(&other.transform());
+        DeathTest(&cleanUp);
     }
     if (o.tag == kStarTag) {
         Effect();
         Log::Info("damageShuriken {}", kShurikenDamage);
         brain->GotHit(kShurikenDamage);
-        DeathTest(o.name == kStarName ? &other.transform() : nullptr);
+        DeathTest(o.name == kStarName ? &cleanUp : nullptr);
     }
     // A blow that kills from full health leaves the enemy "Dead", not defending.
     if (!dead && brain->health < brain->maxHealth && !prvniRana) {

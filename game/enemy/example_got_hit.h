@@ -12,7 +12,8 @@
 /// trigger, through which the living enemy is hit).
 ///
 /// Contacts (a collider entering the enemy's capsule or its hips trigger; one collider counts
-/// once a physics step), in this order, a collider may match several rows:
+/// once a physics step; a projectile once, also when it reports its hit itself), in this order,
+/// a collider may match several rows:
 ///   object "swordTip" projectileDamage · "Punch" 10 · "Kick" 15 · tag "Arrow" the arrow's
 ///   damage (the enemy is engaged and woken first, and switched to "LongAttack" after the hit)
 ///   · tag "past" the trap's Dmg · tag "shurikenHozenej" 33;
@@ -118,6 +119,11 @@ public:
     void OnStopDefending(const DefendState& defendState);
     /// The hit table for a collider that touched the enemy.
     void Contact(Collider& other);
+    /// The hit table for a projectile (an arrow, a thrown star) whose flight found this enemy
+    /// before any contact could: projectiles sweep their way and stop in what they hit, so
+    /// they report the hit themselves (by the name "ZasahProjektilem"). A projectile counts
+    /// once per enemy, however it arrives.
+    void ZasahProjektilem(Ref<Entity> projectile);
     /// The death sequence.
     void Dead();
     /// The level end of a king (see KingLevelEnd).
@@ -136,12 +142,15 @@ public:
 private:
     void Effect();
     void DeathTest(Transform* cleanUpUnder);
+    void Hit(Entity& o, Transform& cleanUp);
     void ReleaseArrows(Transform& under);
     void Ragdoll();
     void Engage();
     bool created_ = false;
     std::int64_t contactFrame_ = -1;
     std::vector<ObjectId> contactsThisFrame_;
+    /// Projectiles that have hit this enemy (each counts once).
+    std::vector<ObjectId> projectiles_;
 };
 
 /// Holds a king's level end: made at the scene's top when a king dies, so that the pending

@@ -261,3 +261,43 @@ TEST_F(Yard, TheHeroLosesWholePointsPerBlowAndIsDeadAtZero) {
 
 }  // namespace
 }  // namespace ridge::enemy_test
+
+namespace ridge::enemy_test {
+namespace {
+
+// A player's arrow in flight (the projectiles' own sweep and sticking) hurts the guard it finds,
+// once, and stays in its hips.
+TEST_F(Damage, AFlyingArrowHurtsTheGuardOnceAndSticksInItsHips) {
+    activity().zasahBool = true;
+    brain().SetEnabled(false);  // the guard stands where the arrow is aimed
+    ctrl().Place(Vec3(6, 0, -10));
+    const Vec3 hips = handler().Hip->position();
+    const Vec3 from = hips + Vec3(0, 0, -8);
+    const Vec3 dir(0, 0, 1);
+    Entity& root = sim().world().CreateEntity("ArrowRoot");
+    root.transform().SetPositionAndRotation(from + dir * 60.0f, math::LookRotation(dir));
+    Entity& arrow = sim().world().CreateEntity("parent", &root.transform());
+    arrow.tag = "Arrow";
+    arrow.transform().SetPositionAndRotation(from, math::LookRotation(dir));
+    Rigidbody& body = arrow.Add<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    BoxCollider& box = arrow.Add<BoxCollider>();
+    box.size = Vec3(0.04f, 0.04f, 0.7f);
+    box.isTrigger = true;
+    move& m = arrow.Add<move>();
+    m.speed = 60;
+    m.damage = 40;
+    m.hracStrela = true;
+    m.root = Ref<Transform>(&root.transform());
+    auto entered = Entered();
+    sim().StepSeconds(1);
+    EXPECT_FLOAT_EQ(brain().health, 60);
+    EXPECT_EQ(handler().damage, 40);
+    EXPECT_NE(std::find(entered->begin(), entered->end(), "LongAttack"), entered->end());
+    EXPECT_TRUE(arrow.transform().IsChildOf(*handler().Hip));
+    ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace ridge::enemy_test
