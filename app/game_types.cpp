@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "game/ai/ai_types.h"
+#include "game/enemy/enemy_types.h"
 #include "game/flow/dev_tools.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_integrated/hero_integrated_types.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterHeroModularTypes();
     RegisterHeroIntegratedTypes();
     RegisterAiTypes();
+    RegisterEnemyTypes();
     RegisterWorldTypes();
     RegisterHudTypes();
     RegisterNavalTypes();

@@ -77,7 +77,9 @@ def camera_rig():
             {"type": "AudioListener"},
             {"type": "VariableManager",
              "fields": {"SipTarget": f"{NAME}/CameraPivot/Main Camera/SipTarget",
-                        "SipKamera": f"{NAME}/CameraPivot/Main Camera/SipKamera"}}],
+                        "SipKamera": f"{NAME}/CameraPivot/Main Camera/SipKamera"}},
+            # Wakes the enemies it looks at (walls and the ground block its ray).
+            {"type": "OptimalizationScriptCamera", "fields": {"layerMask": [0, 12]}}],
         "children": [
             {"name": "SipTarget", "transform": {"position": [0, 0, 30]}},
             {"name": "SipKamera", "transform": {"position": [0.4, -0.3, 1]}}]}

@@ -376,11 +376,23 @@ def scatter(kind, count, spacing, margin, rng, inner=70.0):
     return [prop(kind, i, x, z, rng) for i, (x, z) in enumerate(placed)]
 
 
+# Short cuts players take between the path's bends (world x, z, radius in metres): no boulder
+# of the scatter lies on them, so cutting the corner never turns into an accidental vault.
+SHORT_CUTS = [(10.6, 8.1, 2.0)]  # from the stream bed's dry end west to the crate cut
+
+
+def off_short_cuts(props):
+    def on_cut(o):
+        x, _, z = o["transform"]["position"]
+        return any((x - cx) ** 2 + (z - cz) ** 2 < r * r for cx, cz, r in SHORT_CUTS)
+    return [o for o in props if not on_cut(o)]
+
+
 def forest(rng):
     """The woods: trees thick on the slopes, rocks, bushes along the path's edges, a few logs,
     tufts of grass in the open and reeds round the pond."""
     objects = scatter("tree", 170, 4.6, 4.0, rng)
-    objects += scatter("rock", 45, 6.0, 2.5, rng)
+    objects += off_short_cuts(scatter("rock", 45, 6.0, 2.5, rng))
     objects += scatter("bush", 90, 3.0, 1.2, rng, inner=60.0)
     objects += scatter("log", 12, 12.0, 3.0, rng, inner=55.0)
     objects += scatter("grass", 160, 1.5, 0.4, rng, inner=55.0)
@@ -734,6 +746,43 @@ def climbing_crag(objects):
     return [obj("Climbing crag", None, out)]
 
 
+# ---------------------------------------------------------------- enemies
+
+# Patrols (world x, z of their points, walked in a loop) of the valley's enemies, by kind. The
+# way up to the gate teaches moving (trunk, steps, beam, crate cut, levers) and is left to it;
+# beyond the gate a guard walks the path, a guard and an archer flank the shop glade, and the
+# king with his guard keeps east of the map stone. The king's death ends the level.
+PATROLS = [
+    ("Guard", "Gate guard", [(-6.0, 47.0), (6.0, 48.0)]),
+    ("Guard", "Glade guard", [(-11.0, 46.0), (-11.0, 55.0)]),
+    ("Archer", "Glade archer", [(9.0, 47.0), (9.0, 52.0)]),
+    ("Guard", "King's guard", [(10.0, 55.0), (16.0, 60.0)]),
+    ("King", "King", [(14.0, 58.0), (12.0, 61.0)]),
+]
+
+
+def enemies():
+    """The navigation mesh the enemies walk on, and the valley's patrols: guards and archers
+    along the path, and the king (`King` set) near the exit."""
+    out = [obj("Navigation", [{"type": "NavSceneSettings",
+                               "fields": {"agentRadius": 0.4, "cellSize": 0.3}}])]
+    squads = []
+    for kind, name, points in PATROLS:
+        group = f"Enemies/{name} points"
+        squads.append(obj(f"{name} points", None,
+                          [obj(chr(ord("A") + i), None, pos=on_ground(x, z))
+                           for i, (x, z) in enumerate(points)]))
+        overrides = [{"object": "States", "component": "PatrolState",
+                      "fields": {"patrolPointsGroup": group}}]
+        if kind == "King":
+            overrides.append({"component": "ExampleGotHitComponent", "fields": {"King": True}})
+        x, z = points[0]
+        squads.append(prefab(f"enemies/{kind}", pos=on_ground(x, z), rename=name,
+                             overrides=overrides))
+    out.append(obj("Enemies", None, squads))
+    return out
+
+
 # ---------------------------------------------------------------- shots
 
 
@@ -788,6 +837,7 @@ def scene():
         objects += piece()
     objects += forest(rng)
     objects += climbing_crag(objects)
+    objects += enemies()
     objects += valley_shot()
     objects.append(obj("Music", [{"type": "AudioSource", "fields": {"clip": "ambient_forest",
                                                                     "loop": True}}]))

@@ -18,6 +18,13 @@
 
 namespace ridge {
 
+namespace {
+
+/// Height above a target's position (its feet) that sight tests aim at, metres.
+constexpr float kSightTargetHeight = 1.0f;
+
+}  // namespace
+
 // ---------------------------------------------------------------- hits
 
 void NpcBrain::GotHit(float damage) {
@@ -112,7 +119,8 @@ Transform* NpcBrain::GetClosestPlayerWithinSight(const List<Ref<Transform>>& pla
         const float angle = math::Angle(d, forward);
         if (!(angle < halfCone)) continue;
         if (useSightFalloff && includeSightFalloff && UnitRandom() < angle / halfCone) continue;
-        if (Blocked(eyePos, p, t)) continue;
+        // Looked at chest-high: a line to the feet grazes any rise of the ground between.
+        if (Blocked(eyePos, p + math::kUp * kSightTargetHeight, t)) continue;
         candidate = t;
         best = d2;
     }

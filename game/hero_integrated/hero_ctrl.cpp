@@ -103,6 +103,7 @@ void HeroCtrl::Reflect(TypeInfo<HeroCtrl>& t) {
         .method("UpdateShortDamage", &HeroCtrl::UpdateShortDamage)
         .method("ProtiSkluz", &HeroCtrl::ProtiSkluz)
         .method("ExitClimb", &HeroCtrl::ExitClimb);
+    ReflectAttack(t);
 }
 
 // ---------------------------------------------------------------- start

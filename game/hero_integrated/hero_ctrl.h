@@ -294,6 +294,46 @@ public:
     std::vector<Ref<Transform>> bones;
     Ref<Transform> rootB;
 
+    // ---- unarmed melee (hero_ctrl_attack.cpp)
+    /// Layers the melee rays hit.
+    LayerMask EnemyLayers = LayerMask::Everything();
+    /// Range factor of the current melee move.
+    float attackRange = 1;
+    /// The current swing has tested for a hit / played its swing sound.
+    bool ShortAttackBool = false;
+    bool ZvukBool = false;
+    /// Animation state names of the unarmed combos.
+    std::string Kick1 = "KickCombo.Kick1", Kick2 = "KickCombo.Kick2";
+    std::string Punch1 = "PunchCombo.Punch1", Punch2 = "PunchCombo.Punch2";
+    /// The hero's sounds by index: [6] punch swing, [7] and [8] first and second kick swing,
+    /// [13] and [17] punch hits, [14], [15], [18] and [19] kick hits (missing ones stay silent).
+    List<AudioClipPtr> zvuk;
+    /// Punches and kicks: in a punch or kick state, past half of it, one ShortAttack with the
+    /// move's range and damage (Kick1 2.2 and 30, Kick2 3.6 and 50, punches 2 and 10), and the
+    /// swing sound past 0.3 of it.
+    void AttackBase();
+    /// Once per swing: five rays from 0.5 m above the feet (forward, and turned right 0.9, left
+    /// 0.7, right and left 0.3) of the capsule radius x `distance` x 2, 2.8, 2.5, 2.2 and 2.2 m
+    /// against EnemyLayers; the first that hits is handed to ShortAttackHit.
+    void ShortAttack(float distance, float dmg);
+    /// A blow of `dmg` on what `hit` met: its damage handler's Damage, the hit sound on layer
+    /// 0, and in a kick the knock-down of its rag doll (AddForceBodyLife).
+    void ShortAttackHit(const RaycastHit& hit, float dmg);
+    /// The swing and the hit sounds of the current move.
+    void Sounds();
+    void SoundDeffect();
+    /// Declares the melee fields (called by Reflect).
+    static void ReflectAttack(TypeInfo<HeroCtrl>& t);
+    // ---- damage taken (hero_ctrl_damage.cpp)
+    /// Health, points (the label `zivotyy` shows it).
+    int zivoty = 100;
+    /// The hero has been killed (health reached 0).
+    bool dead = false;
+    /// A blow of `dmg` points (enemies, traps): health drops by it, truncated to whole points,
+    /// and the label shows it; at 0 the hero is dead (health and label 0). The hurt effects,
+    /// the heavy-hit ragdoll and the death screen are not part of this yet.
+    void utok(float dmg);
+
     /// What the hero did, in a word or two ("jump", "landed", "push attach Crate", "use Switch",
     /// "dance 2", ...), raised as it happens; the state log subscribes.
     Callback<std::string> happened;

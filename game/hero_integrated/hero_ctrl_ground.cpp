@@ -152,8 +152,9 @@ void HeroCtrl::GroundedSteps(float dt) {
         const Vec3 vel = body->velocity();
         body->SetVelocity(Vec3(0, vel.y, 0));
     }
-    // 3. Punches and kicks (a drawn weapon's blows, AttackBase, plug in here with combat).
+    // 3. Punches and kicks (a drawn weapon's blows plug in here with combat).
     if (weaponState != WeaponState::None) {
+        AttackBase();
         if (doAtk1 && !st.IsName("PunchCombo.Punch1")) {
             if (!anim.GetBool("Attack1")) happened("punch");
             anim.SetBool("Attack1", true);

@@ -201,6 +201,9 @@ void move::HitTrigger(Collider& collider) {
         if (OwnsCamera()) ZoomOutAndHide(kEnemyHitCameraSeconds);
         if (stop2) return;
         stop2 = true;
+        // The enemy's damage handler takes the hit from here: the shot stops in it before any
+        // contact of the two could report it.
+        MessageUpwards(o, "ZasahProjektilem", MethodArg(Ref<Entity>(&entity())));
         for (BoxCollider* box : entity().GetAll<BoxCollider>())
             box->SetEnabled(false);
         StopSpin();

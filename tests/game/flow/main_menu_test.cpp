@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/ai/ai_types.h"
+#include "game/enemy/enemy_types.h"
 #include "game/hero_integrated/hero_integrated_types.h"
 #include "game/flow/level_button.h"
 #include "game/flow/progress.h"
@@ -35,6 +36,7 @@ namespace {
 /// Every game type (validate builds every content scene) and the whole engine.
 void UseGame(SimWorld& sim) {
     RegisterAiTypes();
+    RegisterEnemyTypes();
     RegisterHeroIntegratedTypes();
     RegisterNavalTypes();
     hero_test::UseHeroModules(sim);

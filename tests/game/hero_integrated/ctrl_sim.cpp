@@ -4,6 +4,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/input/touch_controls.h"
 #include "engine/runtime/runtime.h"
+#include "game/ai/ai_types.h"
+#include "game/enemy/enemy_types.h"
 #include "game/flow/flow_types.h"
 #include "game/hero_integrated/hero_integrated_types.h"
 #include "game/hero_modular/hero_modular_types.h"
@@ -36,6 +38,8 @@ CtrlSim::CtrlSim(CtrlSimOptions options) : happened_(std::make_shared<std::vecto
         RegisterHeroIntegratedTypes();
         RegisterWorldTypes();
         RegisterHudTypes();
+        RegisterAiTypes();
+        RegisterEnemyTypes();
         InstallEngine(sim.world(), {.headless = true});
         if (!gameController) {
             std::vector<std::string> errors;
