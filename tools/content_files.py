@@ -1,7 +1,8 @@
 """Writing, or checking, the content files a generator tool makes.
 
 Each generator (gen_menu_scenes.py, gen_shop_scenes.py, gen_item_models.py) hands `run` the
-files it makes as (path under content/, text) pairs and its command line:
+files it makes as (path under content/, text) pairs and its command line (a file given as
+bytes, such as a picture, is compared and written byte for byte):
 
     [--check] [content-dir]
       content-dir  defaults to content/ next to the tools folder
@@ -21,11 +22,18 @@ def run(argv, files):
     differs = False
     for relative, text in files:
         out = content / relative
+        binary = isinstance(text, bytes)
         if check:
-            if not out.exists() or out.read_text(encoding="utf-8") != text:
+            now = None
+            if out.exists():
+                now = out.read_bytes() if binary else out.read_text(encoding="utf-8")
+            if now != text:
                 print(f"{out} differs from what the tool writes")
                 differs = True
         else:
             out.parent.mkdir(parents=True, exist_ok=True)
-            out.write_text(text, encoding="utf-8")
+            if binary:
+                out.write_bytes(text)
+            else:
+                out.write_text(text, encoding="utf-8")
     return 1 if differs else 0
