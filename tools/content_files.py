@@ -1,8 +1,8 @@
 """Writing, or checking, the content files a generator tool makes.
 
 Each generator (gen_menu_scenes.py, gen_shop_scenes.py, gen_item_models.py) hands `run` the
-files it makes as (path under content/, text) pairs and its command line (a file given as
-bytes, such as a picture, is compared and written byte for byte):
+files it makes as (path under content/, text) pairs (bytes for a binary file such as a model's
+.bin buffer) and its command line:
 
     [--check] [content-dir]
       content-dir  defaults to content/ next to the tools folder
@@ -24,10 +24,10 @@ def run(argv, files):
         out = content / relative
         binary = isinstance(text, bytes)
         if check:
-            now = None
+            old = None
             if out.exists():
-                now = out.read_bytes() if binary else out.read_text(encoding="utf-8")
-            if now != text:
+                old = out.read_bytes() if binary else out.read_text(encoding="utf-8")
+            if old != text:
                 print(f"{out} differs from what the tool writes")
                 differs = True
         else:
