@@ -3,6 +3,12 @@
 /// shaded by the scene's lights; `emission` adds light of its own (values above 1 glow through
 /// the bloom pass). Colours are written as they look on screen (sRGB, 0..1); emission is linear
 /// light added on top.
+///
+/// Maps: `mainTexture` holds sRGB colours; `normalTexture` (tangent-space normals, +y up the
+/// texture's v) and `roughnessTexture` (roughness in its green channel, multiplying `roughness`)
+/// hold linear data. With `tileSize` above 0 every map is laid on the surface by world-space box
+/// mapping instead of the mesh's uv, one repeat per `tileSize` metres, so a scaled box keeps its
+/// texture at a fixed size.
 
 #include "engine/math/math.h"
 #include "engine/render/texture.h"
@@ -39,8 +45,19 @@ public:
     float alphaCutoff = 0;
     /// Draw both faces of each triangle.
     bool doubleSided = false;
-    /// Specular highlight strength 0..1 (lit surfaces).
+    /// Specular highlight strength 0..1 (lit surfaces): scales the reflection of a dielectric
+    /// surface (0.5 is the usual 4 % reflectance of plastic, stone and wood at normal incidence).
     float specular = 0.15f;
+    /// Optional tangent-space normal map (linear); null: the mesh's normals.
+    TexturePtr normalTexture;
+    /// Optional roughness map (linear, green channel) multiplying `roughness`; null: white.
+    TexturePtr roughnessTexture;
+    /// Surface roughness 0..1: 0 a mirror-like sharp highlight, 1 a broad dull one.
+    float roughness = 0.7f;
+    /// Metalness 0..1: metals tint their reflection with the base colour and have no diffuse.
+    float metallic = 0;
+    /// Metres per repeat of the maps in world-space box mapping (0: the mesh's own uv).
+    float tileSize = 0;
 
     /// An independent copy (the texture itself stays shared).
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }

@@ -20,6 +20,7 @@ Mesh::Mesh(const Mesh& other)
       uv_(other.uv_),
       colors_(other.colors_),
       triangles_(other.triangles_),
+      boneWeights_(other.boneWeights_),
       bounds_(other.bounds_),
       id_(NextId()) {}
 
@@ -31,6 +32,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     uv_ = other.uv_;
     colors_ = other.colors_;
     triangles_ = other.triangles_;
+    boneWeights_ = other.boneWeights_;
     bounds_ = other.bounds_;
     ++version_;
     return *this;
@@ -77,6 +79,32 @@ void Mesh::SetColors(std::vector<Color> colors) {
     Changed();
 }
 
+void Mesh::SetBoneWeights(std::vector<BoneWeights> weights) {
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        BoneWeights& w = weights[i];
+        float sum = 0;
+        for (float& x : w.weights) {
+            if (!std::isfinite(x)) {
+                Log::Error(
+                    "mesh '{}': vertex {} has a non-finite bone weight; the bone weights were "
+                    "not changed",
+                    name, i);
+                return;
+            }
+            x = std::max(0.0f, x);
+            sum += x;
+        }
+        if (sum > 0) {
+            for (float& x : w.weights)
+                x /= sum;
+        } else {
+            w.weights = {1, 0, 0, 0};
+        }
+    }
+    boneWeights_ = std::move(weights);
+    Changed();
+}
+
 void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
     if (indices.size() % 3 != 0) {
         Log::Error(
@@ -104,6 +132,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     triangles_.clear();
+    boneWeights_.clear();
     bounds_ = {};
     Changed();
 }

@@ -11,12 +11,22 @@
 #include "engine/math/math.h"
 #include "engine/render/geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ridge {
+
+/// Up to four joint influences of one vertex of a skinned mesh: `bones` index the joints of
+/// the mesh's `Skin`, `weights` (0..1) add up to 1; unused slots have weight 0.
+struct BoneWeights {
+    std::array<std::uint16_t, 4> bones{0, 0, 0, 0};
+    std::array<float, 4> weights{1, 0, 0, 0};
+
+    friend bool operator==(const BoneWeights&, const BoneWeights&) = default;
+};
 
 class Mesh {
 public:
@@ -34,6 +44,12 @@ public:
     const std::vector<Color>& colors() const { return colors_; }
     /// Three vertex indices per triangle.
     const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+    /// Joint influences per vertex (empty for a mesh that is not skinned).
+    const std::vector<BoneWeights>& boneWeights() const { return boneWeights_; }
+    /// True when every vertex has its joint influences.
+    bool IsSkinned() const {
+        return !boneWeights_.empty() && boneWeights_.size() == vertices_.size();
+    }
 
     /// Replaces the positions. Normals, uv and colours whose count no longer matches are
     /// treated as absent when drawing. Non-finite positions are refused with a logged error.
@@ -41,6 +57,11 @@ public:
     void SetNormals(std::vector<Vec3> normals);
     void SetUV(std::vector<Vec2> uv);
     void SetColors(std::vector<Color> colors);
+    /// Replaces the joint influences (one per vertex; a count that no longer matches the
+    /// vertices draws the mesh unskinned). Each vertex's weights are made non-negative and
+    /// scaled to add up to 1; a vertex with no weight at all follows its first joint.
+    /// Non-finite weights are refused with a logged error.
+    void SetBoneWeights(std::vector<BoneWeights> weights);
     /// Replaces the triangle list; a count not divisible by 3 or an index outside the vertices
     /// is refused with a logged error (the mesh keeps its old triangles).
     void SetTriangles(std::vector<std::uint32_t> indices);
@@ -69,6 +90,7 @@ private:
     std::vector<Vec2> uv_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> triangles_;
+    std::vector<BoneWeights> boneWeights_;
     RenderBounds bounds_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

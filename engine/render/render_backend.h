@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,32 @@ struct MeshDraw {
     bool receiveShadows = true;
     /// Layer of the object (0..31), for the cameras' culling masks.
     int layer = 0;
+    /// Joint matrices of a skinned draw (mesh space, see skin.h; at most kMaxSkinJoints),
+    /// empty for a rigid one. They point into memory the frame holds (FrameScene::hold).
+    std::span<const Mat4> joints;
 };
+
+/// How much work the backend spends on a picture; picked from the device's graphics quality
+/// level (RenderSettingsForQuality).
+struct RenderSettings {
+    /// Full shading: sky and ground ambient light, highlights from roughness and metalness,
+    /// roughness maps. Off: a plain diffuse sun and flat ambient, the cheapest lit shader.
+    bool fullShading = true;
+    /// Normal maps bend the shading normal (full shading only).
+    bool normalMaps = true;
+    /// Samples per pixel of the main picture (1: no multisampling).
+    int msaaSamples = 4;
+    /// Edge length of the sun's shadow map in texels.
+    int shadowMapSize = 2048;
+    /// Most anisotropic filtering of textures (1: none).
+    float anisotropy = 8;
+
+    friend bool operator==(const RenderSettings&, const RenderSettings&) = default;
+};
+
+/// The settings of graphics quality level 0 ("VeryLow") .. 5 ("Ultra"); levels outside are
+/// clamped.
+RenderSettings RenderSettingsForQuality(int level);
 
 /// One light as the shaders see it (colours here and below are sRGB as written in scenes; the
 /// backend converts them to linear light).
@@ -105,8 +131,11 @@ struct FrameScene {
     std::vector<LightItem> lights;
     std::vector<BillboardBatch> billboards;
     std::vector<DebugLine> lines;
-    /// Light reaching every surface from all around.
+    /// Light reaching every surface from all around (sRGB): with full shading it is the sky's
+    /// light from above, fading to `groundAmbient` (light bounced off the ground) from below.
     Color ambient{0.3f, 0.33f, 0.4f, 1};
+    Color groundAmbient{0.32f, 0.29f, 0.24f, 1};
+    RenderSettings settings;
     /// Keeps the meshes, materials and textures the items point at alive for the frame.
     std::vector<std::shared_ptr<const void>> hold;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/packages/camera_effects.h"
+#include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/headless/headless_backend.h"
 #include "engine/render/light.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 namespace ridge {
 namespace {
@@ -113,6 +115,42 @@ TexturePtr RenderSystem::LoadTexture(const std::string& contentPath) {
     return t;
 }
 
+int RenderSystem::qualityLevel() const {
+    const DeviceSystem* device = world_.System<DeviceSystem>();
+    return device ? device->qualityLevel() : 3;
+}
+
+RenderSettings RenderSystem::settings() const {
+    return settingsOverride ? *settingsOverride : RenderSettingsForQuality(qualityLevel());
+}
+
+RenderSettings RenderSettingsForQuality(int level) {
+    RenderSettings s;
+    switch (std::clamp(level, 0, DeviceSystem::kQualityLevels - 1)) {
+        case 0:  // VeryLow
+            s = {.fullShading = false, .normalMaps = false, .msaaSamples = 1,
+                 .shadowMapSize = 512, .anisotropy = 1};
+            break;
+        case 1:  // Low
+            s = {.fullShading = false, .normalMaps = false, .msaaSamples = 1,
+                 .shadowMapSize = 1024, .anisotropy = 2};
+            break;
+        case 2:  // Medium
+            s = {.fullShading = true, .normalMaps = false, .msaaSamples = 2,
+                 .shadowMapSize = 1024, .anisotropy = 4};
+            break;
+        case 3:  // High
+            s = {.fullShading = true, .normalMaps = true, .msaaSamples = 4,
+                 .shadowMapSize = 2048, .anisotropy = 8};
+            break;
+        default:  // VeryHigh, Ultra
+            s = {.fullShading = true, .normalMaps = true, .msaaSamples = 4,
+                 .shadowMapSize = 4096, .anisotropy = 16};
+            break;
+    }
+    return s;
+}
+
 void RenderSystem::DrawLine(Vec3 a, Vec3 b, Color color) {
     if (math::IsFinite(a) && math::IsFinite(b)) lines_.push_back({a, b, color});
 }
@@ -158,6 +196,8 @@ void RenderSystem::OnRender() {
     const bool draws = backend_->Draws();
     FrameScene scene;
     scene.ambient = ambientColor;
+    scene.groundAmbient = groundAmbientColor;
+    scene.settings = settings();
     scene.lines = std::move(lines_);
     lines_.clear();
 
@@ -181,12 +221,33 @@ void RenderSystem::OnRender() {
         std::uint32_t layerBit;
     };
     std::vector<Drawn> drawn;
-    for (Renderer* r : Renderers()) {
+    const std::vector<Renderer*> renderers = Renderers();
+    // Objects showing a skinned body: it and its ancestors (a body may hang below the rig).
+    std::unordered_set<const Entity*> bodies;
+    if (characterView == CharacterView::Skinned) {
+        for (Renderer* r : renderers)
+            if (r->characterRole() == Renderer::CharacterRole::Body)
+                for (const Transform* t = &r->transform(); t && bodies.insert(&t->entity()).second;
+                     t = t->parent()) {
+                }
+    }
+    auto hidden = [&](const Renderer& r) {
+        switch (r.characterRole()) {
+            case Renderer::CharacterRole::Body:
+                return characterView == CharacterView::DebugRig;
+            case Renderer::CharacterRole::DebugRig:
+                return characterView == CharacterView::Skinned && bodies.contains(&r.entity());
+            case Renderer::CharacterRole::None:
+                break;
+        }
+        return false;
+    };
+    for (Renderer* r : renderers) {
         const auto first = static_cast<std::uint32_t>(scene.items.size());
-        if (draws)
+        if (draws && !hidden(*r))
             world().Invoke(*r, "Submit", [&] { r->Submit(scene); });
         else
-            r->sharedMaterial();  // made (and a missing texture reported) as when drawing
+            r->sharedMaterial();  // made (and a missing map reported) as when drawing
         const auto last = static_cast<std::uint32_t>(scene.items.size());
         const int layer = std::clamp(r->entity().layer(), 0, 31);
         drawn.push_back({r, r->bounds(), first, last, 1u << layer});

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,14 +42,31 @@ public:
     /// Sets the screen size; values below 1 pixel are raised to 1.
     void SetScreenSize(Vec2 pixels);
 
-    /// Light reaching every surface from all around (sRGB colour).
+    /// Light reaching every surface from all around (sRGB colour): the sky's, from above.
     Color ambientColor{0.55f, 0.6f, 0.68f, 1};
+    /// Sky light bounced off the ground, reaching surfaces from below (sRGB; full shading).
+    Color groundAmbientColor{0.36f, 0.32f, 0.27f, 1};
 
     /// Level of detail a shader needs to throw shadows: with `maximumShaderLod` below it, lights
     /// draw no shadows (the cheap path of weak devices).
     static constexpr int kShadowShaderLod = 1001;
     /// The highest shader level of detail drawn this frame (no limit by default).
     int maximumShaderLod = std::numeric_limits<int>::max();
+
+    /// How characters are shown: their skinned bodies, or the rig's debug figure
+    /// (RigRenderer). A renderer of the other kind is not drawn (it is still culled, so its
+    /// visibility answers as usual); in the skinned view a RigRenderer still draws when
+    /// neither its object nor any object below it shows a skinned body.
+    enum class CharacterView : std::uint8_t { Skinned, DebugRig };
+    CharacterView characterView = CharacterView::Skinned;
+
+    /// The graphics quality level the picture is drawn at: the device's level (0..5) when the
+    /// world has the device system, else 3 ("High").
+    int qualityLevel() const;
+    /// Settings used instead of the quality level's when set (benchmarks, comparisons).
+    std::optional<RenderSettings> settingsOverride;
+    /// The settings the next frame is drawn with.
+    RenderSettings settings() const;
 
     /// Post effects for a camera's picture. Unset: the camera effects on the camera's object
     /// (BloomEffect and DesaturateEffect, on while enabled), see CameraPostEffects.

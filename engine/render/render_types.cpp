@@ -6,6 +6,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace ridge {
 
@@ -16,6 +17,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
     TypeRegistry::Register<RigRenderer>("RigRenderer");
+    TypeRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
 }
 
 }  // namespace ridge

@@ -3,7 +3,8 @@
 
 namespace ridge {
 
-/// Registers Camera, Light, MeshFilter, MeshRenderer, RigRenderer and ParticleSystem.
+/// Registers Camera, Light, MeshFilter, MeshRenderer, RigRenderer, SkinnedMeshRenderer
+/// and ParticleSystem.
 /// Idempotent.
 void RegisterRenderTypes();
 

@@ -18,6 +18,11 @@ void Renderer::Reflect(TypeInfo<Renderer>& t) {
         .field("emission", &Renderer::emission)
         .field("emissionIntensity", &Renderer::emissionIntensity)
         .field("texture", &Renderer::texture)
+        .field("normalMap", &Renderer::normalMap)
+        .field("roughnessMap", &Renderer::roughnessMap)
+        .field("roughness", &Renderer::roughness)
+        .field("metallic", &Renderer::metallic)
+        .field("tileSize", &Renderer::tileSize)
         .field("transparent", &Renderer::transparent)
         .field("castShadows", &Renderer::castShadows)
         .field("receiveShadows", &Renderer::receiveShadows);
@@ -30,6 +35,11 @@ Renderer::Renderer(const Renderer& other)
       emission(other.emission),
       emissionIntensity(other.emissionIntensity),
       texture(other.texture),
+      normalMap(other.normalMap),
+      roughnessMap(other.roughnessMap),
+      roughness(other.roughness),
+      metallic(other.metallic),
+      tileSize(other.tileSize),
       transparent(other.transparent),
       castShadows(other.castShadows),
       receiveShadows(other.receiveShadows),
@@ -43,21 +53,28 @@ const MaterialPtr& Renderer::sharedMaterial() {
         const float k = std::isfinite(emissionIntensity) ? std::max(0.0f, emissionIntensity) : 0;
         m->emission = {emission.r * k, emission.g * k, emission.b * k, emission.a};
         m->blend = transparent ? BlendMode::Transparent : BlendMode::Opaque;
-        if (!texture.empty()) {
-            if (RenderSystem* rs = world().System<RenderSystem>()) {
-                m->mainTexture = rs->LoadTexture(texture);
-            } else {
-                std::string error;
-                m->mainTexture = Texture::Load(texture, &error);
-                if (!m->mainTexture)
-                    Log::Error("object '{}', {}, field texture: {}", entity().name, TypeName(),
-                               error);
-            }
-        }
+        auto unit = [](float v, float fallback) {
+            return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : fallback;
+        };
+        m->roughness = unit(roughness, 0.7f);
+        m->metallic = unit(metallic, 0);
+        m->tileSize = std::isfinite(tileSize) && tileSize > 0 ? tileSize : 0;
+        if (!texture.empty()) m->mainTexture = LoadFieldTexture(texture, "texture");
+        if (!normalMap.empty()) m->normalTexture = LoadFieldTexture(normalMap, "normalMap");
+        if (!roughnessMap.empty())
+            m->roughnessTexture = LoadFieldTexture(roughnessMap, "roughnessMap");
         material_ = std::move(m);
         ownsMaterial_ = true;
     }
     return material_;
+}
+
+TexturePtr Renderer::LoadFieldTexture(const std::string& path, std::string_view field) const {
+    if (RenderSystem* rs = world().System<RenderSystem>()) return rs->LoadTexture(path);
+    std::string error;
+    TexturePtr t = Texture::Load(path, &error);
+    if (!t) Log::Error("object '{}', {}, field {}: {}", entity().name, TypeName(), field, error);
+    return t;
 }
 
 void Renderer::SetSharedMaterial(MaterialPtr m) {

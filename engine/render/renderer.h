@@ -37,8 +37,19 @@ public:
     Color emission{0, 0, 0, 1};
     /// Brightness of the emission (>= 0); above 1 glows through the bloom pass.
     float emissionIntensity = 1;
-    /// Content-relative texture file of the default material ("" for none).
+    /// Content-relative texture file of the default material ("" for none): base colour, sRGB.
     std::string texture;
+    /// Content-relative normal map of the default material ("" for none; linear).
+    std::string normalMap;
+    /// Content-relative roughness map of the default material ("" for none; linear).
+    std::string roughnessMap;
+    /// Roughness of the default material, 0..1.
+    float roughness = 0.7f;
+    /// Metalness of the default material, 0..1.
+    float metallic = 0;
+    /// Metres per repeat of the default material's maps in world-space box mapping (0: the
+    /// mesh's own uv).
+    float tileSize = 0;
     /// Alpha-blend the default material (uses color's alpha).
     bool transparent = false;
     /// Whether this renderer throws shadows and shows shadows thrown on it.
@@ -56,6 +67,10 @@ public:
 
     /// Box around what is drawn, in world space.
     virtual RenderBounds bounds() const = 0;
+    /// What part this renderer plays in showing a character: the render system's character
+    /// view draws either the skinned bodies or the rig's debug figure, never both.
+    enum class CharacterRole : std::uint8_t { None, Body, DebugRig };
+    virtual CharacterRole characterRole() const { return CharacterRole::None; }
     /// True when some enabled camera saw the bounds in the last rendered frame.
     bool isVisible() const { return visible_; }
     /// Adds what this renderer draws this frame to `scene` (the render system calls it for
@@ -73,6 +88,10 @@ protected:
     /// frame (FrameScene::hold) unless it owns them for longer.
     void AddDraw(FrameScene& scene, const Mesh& mesh, const Material& material,
                  const Mat4& model) const;
+    /// Loads a content texture for a default-material field (through the render system's cache
+    /// when there is one); a file that cannot be read is logged once, naming this renderer and
+    /// `field`, and gives null (the material draws without it).
+    TexturePtr LoadFieldTexture(const std::string& path, std::string_view field) const;
 
 private:
     friend class RenderSystem;

@@ -26,6 +26,7 @@ public:
     /// bound Skeleton).
     RenderBounds bounds() const override;
     void Submit(FrameScene& scene) override;
+    CharacterRole characterRole() const override { return CharacterRole::DebugRig; }
 
 private:
     MaterialPtr skin_;

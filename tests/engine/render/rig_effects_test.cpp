@@ -9,36 +9,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
+#include "tests/engine/render/recording_backend.h"
 
 #include <gtest/gtest.h>
 
 namespace ridge {
 namespace {
-
-/// Keeps what it is given instead of drawing (it stands in for a drawing backend, so it is
-/// handed every item and light).
-class RecordingBackend final : public RenderBackend {
-public:
-    struct View {
-        ViewDesc desc;
-        std::size_t items = 0;
-    };
-    std::vector<View>* views;
-    FrameScene* lastScene;
-
-    RecordingBackend(std::vector<View>* v, FrameScene* s) : views(v), lastScene(s) {}
-    std::string_view Name() const override { return "recording"; }
-    bool Draws() const override { return true; }
-    void BeginFrame(Vec2) override { views->clear(); }
-    void DrawView(const ViewDesc& view, const FrameScene& scene) override {
-        views->push_back({view, scene.items.size()});
-        lastScene->items = scene.items;
-        lastScene->lights = scene.lights;
-    }
-    void EndFrame() override {}
-    bool ReadPixels(RgbaImage&, std::string*) override { return false; }
-    std::uintptr_t TextureHandle(const Texture&) override { return 0; }
-};
 
 class BackendContract : public ::testing::Test {
 protected:
