@@ -27,7 +27,7 @@ import content_files  # noqa: E402
 import gen_item_models  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
 from nature_props import plants, rocks, showcase, trees, wood  # noqa: E402
-from surfaces import surface  # noqa: E402
+from surfaces import dress  # noqa: E402
 
 TOOL = "tools/gen_nature_props.py"
 # Most primitives one prop may have: a wood of them must stay cheap to draw.
@@ -66,39 +66,16 @@ def count_colliders(o):
     return own + sum(count_colliders(c) for c in o.get("children", []))
 
 
-# The surface each part is painted with, by the start of its name, and the mean colour of that
-# surface's texture: a part's own colour over that mean is the tint, so the props keep their
-# palette and their seeded variation. A part much lighter than the texture (a birch's white
-# bark, leaves) keeps its plain colour and takes only the surface's relief.
+# The surface each part is painted with, by the start of its name (tools/surfaces.py): the
+# props keep their palette and their seeded variation as tints; leaves keep their plain colour
+# under the grass's relief.
 SURFACE_PARTS = (
     (("Trunk", "Bough", "Branch", "Top", "Band", "Stump", "Log", "Root", "Post", "Bollard"),
-     "bark", (0.324, 0.241, 0.166)),
-    (("Stone", "Pebble", "Facet", "Ledge"), "rock", (0.526, 0.491, 0.442)),
-    (("Plank", "Beam"), "planks", (0.407, 0.273, 0.154)),
-    (("Leaves", "Crown", "Frond", "Blade", "Moss"), "grass", None),
+     "bark", False),
+    (("Stone", "Pebble", "Facet", "Ledge"), "rock", False),
+    (("Plank", "Beam"), "planks", False),
+    (("Leaves", "Crown", "Frond", "Blade", "Moss"), "grass", True),
 )
-
-
-def dress(o):
-    """Paints every part of a prop's tree with its surface (see SURFACE_PARTS)."""
-    for c in o.get("components", []):
-        if c["type"] != "MeshRenderer":
-            continue
-        for prefixes, name, mean in SURFACE_PARTS:
-            if not o["name"].startswith(prefixes):
-                continue
-            color = c["fields"]["color"]
-            tint = None if mean is None else [c_ / m for c_, m in zip(color, mean)]
-            if tint is None or max(tint) > 1.3:
-                fields = surface(name, color, tile=1.2)
-                del fields["texture"]
-            else:
-                fields = surface(name, [min(1.0, t) for t in tint], tile=1.5)
-            c["fields"].update(fields)
-            break
-    for child in o.get("children", []):
-        dress(child)
-    return o
 
 
 def _compact(v):
@@ -145,7 +122,7 @@ def main(argv):
             raise SystemExit(f"world/nature/{name}: " + (
                 "a plant must not be solid" if solid else "needs a collider"))
         files.append((f"prefabs/world/nature/{name}.json",
-                      gen_item_models.render(header, dress(obj), TOOL)))
+                      gen_item_models.render(header, dress(obj, SURFACE_PARTS, 1.5), TOOL)))
     header, objects = showcase.scene()
     files.append(("scenes/NatureShowcase.json", render_scene(header, objects)))
     return content_files.run(argv, files)

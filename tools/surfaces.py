@@ -48,6 +48,43 @@ def surface(name, tint=(1.0, 1.0, 1.0), tile=None, mesh_uv=False):
     return fields
 
 
+# Mean colour of each surface's base-colour texture (sRGB): a part's own colour over it is the
+# tint that keeps the part's colour on average.
+MEAN_COLOR = {
+    "bark": (0.325, 0.241, 0.166),
+    "rock": (0.521, 0.485, 0.437),
+    "planks": (0.496, 0.334, 0.187),
+    "cloth": (0.784, 0.769, 0.745),
+}
+
+
+def dress(o, rules, tile, mesh_uv=False):
+    """Paints the parts of an object tree (MeshRenderer components) by the start of their names:
+    rules is a list of (name prefixes, surface name, keep colour). A part keeps its own colour
+    as a tint over the texture (its colour over the texture's mean); a part much lighter than
+    the texture (a birch's white bark) or a rule with keep colour set takes only the surface's
+    relief and roughness under its plain colour. Returns the tree."""
+    for c in o.get("components", []):
+        if c["type"] != "MeshRenderer":
+            continue
+        for prefixes, name, keep in rules:
+            if not o.get("name", "").startswith(prefixes):
+                continue
+            color = c["fields"]["color"]
+            mean = MEAN_COLOR.get(name)
+            tint = None if keep or mean is None else [a / b for a, b in zip(color, mean)]
+            if tint is None or max(tint) > 1.3:
+                fields = surface(name, color, tile=tile, mesh_uv=mesh_uv)
+                del fields["texture"]
+            else:
+                fields = surface(name, [min(1.0, t) for t in tint], tile=tile, mesh_uv=mesh_uv)
+            c["fields"].update(fields)
+            break
+    for child in o.get("children", []):
+        dress(child, rules, tile, mesh_uv)
+    return o
+
+
 def water(tint, tile=3.0):
     """Fields for a still water surface: its colour, the wave normals and a glossy finish."""
     return {"color": [_round(c) for c in tint], "normalMap": f"{TEXTURES}water_normal.png",

@@ -57,8 +57,8 @@ def grass(size, seed):
     patches = fbm(size, 3, 3, 3, seed)
     clumps = fbm(size, 12, 12, 3, seed + 1)
     blades = stretch(fbm(size, 48, 12, 2, seed + 2), 0, 1)
-    dark, mid, light = (0.13, 0.27, 0.07), (0.29, 0.50, 0.12), (0.50, 0.66, 0.20)
-    dry = (0.62, 0.60, 0.24)
+    dark, mid, light = (0.13, 0.26, 0.09), (0.28, 0.47, 0.16), (0.46, 0.61, 0.25)
+    dry = (0.60, 0.57, 0.30)
     albedo, height, rough = [], [], []
     for y in range(size):
         a, h, r = [], [], []
