@@ -28,7 +28,9 @@ game's meshes (cross(b - a, c - a) points out of the surface). glTF's frame is t
 ours (a model faces +z with its right side at -x), so the writer mirrors x and reverses each
 triangle on the way out and the game's importer does the same on the way in: a model written here
 comes back exactly as it was given, and a model from any other glTF tool arrives the right way
-round. Colours are linear RGB(A) 0..1. A vertex has up to four joints (indices into its skin's joint list) whose weights
+round. Colours (material base colours, vertex colours) are given as they look on screen (sRGB
+0..1, like the game's materials); the file holds them linear, as glTF wants, and the importer
+turns them back. A vertex has up to four joints (indices into its skin's joint list) whose weights
 add up to 1. Texture paths are URIs relative to the .gltf file. The roughness texture is written as
 the glTF metallic-roughness texture: the importer reads roughness from its green channel and
 metalness from its blue one, so a grey map gives both the same value (scaled by the factors).
@@ -39,6 +41,7 @@ import json
 import math
 import re
 import struct
+import zlib
 
 # The humanoid rig's bones, parents first: (name, parent name, bind position relative to the
 # parent in metres). The bind pose has no rotation. The game's rig keeps the same table.
@@ -74,6 +77,26 @@ _UINT = 5125
 _ARRAY_BUFFER = 34962
 _ELEMENT_ARRAY_BUFFER = 34963
 _SIZES = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+
+
+def png(width, height, pixels):
+    """The bytes of an RGBA PNG image: `pixels` holds width × height (r, g, b, a) tuples of
+    0..255, row by row from the top."""
+    if len(pixels) != width * height:
+        raise ValueError(f"{len(pixels)} pixels for a {width} × {height} image")
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter
+        for r, g, b, a in pixels[y * width:(y + 1) * width]:
+            raw.extend((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
 def humanoid_bind_positions():
@@ -120,6 +143,16 @@ class Primitive:
         self.joints = joints
         self.weights = weights
         self.material = material
+
+
+def _linear(c):
+    """An sRGB channel (0..1) as linear light; alpha is not a colour and stays as it is."""
+    c = min(max(float(c), 0.0), 1.0)
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def _linear_color(rgba):
+    return tuple(_linear(c) for c in rgba[:3]) + tuple(rgba[3:])
 
 
 def _mirror_point(v):
@@ -201,7 +234,7 @@ class Document:
                      normal_scale=1.0, double_sided=False):
         """Adds a material; returns its index. A texture is a URI relative to the .gltf file, or
         the bytes of a PNG image to embed in the file."""
-        color = list(base_color) + [1.0] * (4 - len(base_color))
+        color = list(_linear_color(base_color)) + [1.0] * (4 - len(base_color))
         pbr = {"baseColorFactor": [_num(c) for c in color],
                "metallicFactor": _num(metallic), "roughnessFactor": _num(roughness)}
         if base_color_texture:
@@ -363,7 +396,8 @@ class Document:
         add("NORMAL", normals, "VEC3")
         add("TEXCOORD_0", p.uvs, "VEC2")
         if p.colors is not None:
-            add("COLOR_0", p.colors, "VEC4" if len(p.colors[0]) == 4 else "VEC3")
+            add("COLOR_0", [_linear_color(c) for c in p.colors],
+                "VEC4" if len(p.colors[0]) == 4 else "VEC3")
         if (p.joints is None) != (p.weights is None):
             raise ValueError(f"{where}: joints and weights come together")
         if p.joints is not None:

@@ -64,13 +64,24 @@ bool ReadImage(const std::filesystem::path& file, RgbaImage& out, std::string* e
         if (error) *error = why;
         return false;
     }
+    return DecodeImage(bytes, file.string(), out, error);
+}
+
+bool DecodeImage(std::string_view bytes, const std::string& name, RgbaImage& out,
+                 std::string* error) {
+    if (bytes.empty() || bytes.size() > paths::kImageFile.maxBytes) {
+        if (error)
+            *error = "image '" + name + "': " + std::to_string(bytes.size()) +
+                     " bytes is no picture (PNG, JPEG, BMP or TGA files are read)";
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels =
         stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         if (error)
-            *error = "image '" + file.string() + "': " + stbi_failure_reason() +
+            *error = "image '" + name + "': " + stbi_failure_reason() +
                      " (PNG, JPEG, BMP or TGA files are read)";
         return false;
     }

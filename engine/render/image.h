@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ridge {
@@ -29,5 +30,9 @@ struct RgbaImage {
 
 /// Reads a PNG, JPEG, BMP or TGA file as RGBA. False with `error` naming the file and the reason.
 bool ReadImage(const std::filesystem::path& file, RgbaImage& out, std::string* error);
+/// Decodes the bytes of a PNG, JPEG, BMP or TGA picture (one embedded in a model file) as RGBA.
+/// False with `error` naming `name` and the reason.
+bool DecodeImage(std::string_view bytes, const std::string& name, RgbaImage& out,
+                 std::string* error);
 
 }  // namespace ridge

@@ -3,6 +3,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<MeshFilter>("MeshFilter");
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+    TypeRegistry::Register<ModelRenderer>("ModelRenderer");
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
     TypeRegistry::Register<RigRenderer>("RigRenderer");
     TypeRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -3,8 +3,8 @@
 
 namespace ridge {
 
-/// Registers Camera, Light, MeshFilter, MeshRenderer, RigRenderer, SkinnedMeshRenderer
-/// and ParticleSystem.
+/// Registers Camera, Light, MeshFilter, MeshRenderer, ModelRenderer, RigRenderer,
+/// SkinnedMeshRenderer and ParticleSystem.
 /// Idempotent.
 void RegisterRenderTypes();
 

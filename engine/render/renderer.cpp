@@ -59,7 +59,12 @@ const MaterialPtr& Renderer::sharedMaterial() {
         m->roughness = unit(roughness, 0.7f);
         m->metallic = unit(metallic, 0);
         m->tileSize = std::isfinite(tileSize) && tileSize > 0 ? tileSize : 0;
-        if (!texture.empty()) m->mainTexture = LoadFieldTexture(texture, "texture");
+        // A base colour picture that cannot be read shows as the checker placeholder, so the
+        // fault is seen instead of a plain white surface; a missing map is only left out.
+        if (!texture.empty()) {
+            m->mainTexture = LoadFieldTexture(texture, "texture");
+            if (!m->mainTexture) m->mainTexture = Texture::Placeholder();
+        }
         if (!normalMap.empty()) m->normalTexture = LoadFieldTexture(normalMap, "normalMap");
         if (!roughnessMap.empty())
             m->roughnessTexture = LoadFieldTexture(roughnessMap, "roughnessMap");

@@ -50,6 +50,16 @@ std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b)
     return std::make_shared<Texture>(std::move(img), "Checker");
 }
 
+const std::shared_ptr<Texture>& Texture::Placeholder() {
+    static const std::shared_ptr<Texture> placeholder = [] {
+        auto t = std::make_shared<Texture>(Checker(64, 8, {1, 0, 1, 1}, {0, 0, 0, 1})->image(),
+                                           "Placeholder");
+        t->filter = TextureFilter::Nearest;
+        return t;
+    }();
+    return placeholder;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& contentPath, std::string* error) {
     std::string why;
     const std::filesystem::path file = paths::ResolveContent(contentPath, &why);

@@ -27,6 +27,9 @@ public:
     static std::shared_ptr<Texture> Solid(Color color);
     /// A square checkerboard of `cells` × `cells` squares over `size` pixels.
     static std::shared_ptr<Texture> Checker(int size, int cells, Color a, Color b);
+    /// What stands in for a texture file that cannot be read: a magenta-and-black checkerboard
+    /// (64 × 64 pixels, 8 × 8 squares) that no surface shows by design. One shared instance.
+    static const std::shared_ptr<Texture>& Placeholder();
     /// Reads a texture from a content-relative path ("textures/stone.png"), through
     /// paths::ResolveContent. Null with `error` (file and reason) when it cannot be read.
     static std::shared_ptr<Texture> Load(const std::string& contentPath, std::string* error);

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace ridge {
@@ -198,14 +201,15 @@ TEST_F(VisibilityTest, ASpawnedCopyGlowsAsBrightlyAsItsOriginal) {
     EXPECT_EQ(rc->sharedMaterial()->emission, ra->sharedMaterial()->emission);
 }
 
-TEST_F(VisibilityTest, MissingTextureIsReportedOnceAndDrawsWithout) {
+TEST_F(VisibilityTest, MissingTextureIsReportedOnceAndDrawsTheCheckerPlaceholder) {
     LogCapture log;
     Entity& a = Box("A", {0, 0, 10});
     Entity& b = Box("B", {1, 0, 10});
     a.Get<MeshRenderer>()->texture = "textures/none-such.png";
     b.Get<MeshRenderer>()->texture = "textures/none-such.png";
     world.Frames(2);
-    EXPECT_EQ(a.Get<MeshRenderer>()->sharedMaterial()->mainTexture, nullptr);
+    EXPECT_EQ(a.Get<MeshRenderer>()->sharedMaterial()->mainTexture, Texture::Placeholder());
+    EXPECT_EQ(b.Get<MeshRenderer>()->sharedMaterial()->mainTexture, Texture::Placeholder());
     EXPECT_EQ(log.Count("none-such.png", LogLevel::Error), 1);
     EXPECT_TRUE(a.Get<MeshRenderer>()->isVisible());
     LogCapture escape;
@@ -213,6 +217,49 @@ TEST_F(VisibilityTest, MissingTextureIsReportedOnceAndDrawsWithout) {
     c.Get<MeshRenderer>()->texture = "../outside.png";
     world.Frame(1.0 / 60);
     EXPECT_EQ(escape.Count("outside.png", LogLevel::Error), 1);
+    EXPECT_EQ(c.Get<MeshRenderer>()->sharedMaterial()->mainTexture, Texture::Placeholder());
+}
+
+TEST_F(VisibilityTest, CorruptTextureFilesDrawTheCheckerPlaceholder) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / "ridge-render-texture-corrupt";
+    fs::remove_all(content);
+    fs::create_directories(content / "textures");
+    std::string png;
+    {
+        const std::uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+        std::string error;
+        ASSERT_TRUE(WritePng(content / "textures" / "good.png", 2, 2, px, false, &error)) << error;
+        std::ifstream in(content / "textures" / "good.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"empty.png", ""},
+        {"garbage.png", "this is no picture at all"},
+        {"truncated.png", png.substr(0, png.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(content / "textures" / c.file, std::ios::binary) << c.bytes;
+    }
+    paths::SetContentDirectory(content);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        Entity& e = Box(c.file, {0, 0, 10});
+        e.Get<MeshRenderer>()->texture = std::string("textures/") + c.file;
+        world.Frame(1.0 / 60);
+        EXPECT_EQ(e.Get<MeshRenderer>()->sharedMaterial()->mainTexture, Texture::Placeholder());
+        EXPECT_EQ(log.Count(c.file, LogLevel::Error), 1);
+    }
+    // The placeholder is a visible checker, not plain white.
+    const TexturePtr& p = Texture::Placeholder();
+    EXPECT_NE(p->GetPixel(0, 0), p->GetPixel(p->width() / 8, 0));
+    EXPECT_NE(p->GetPixel(0, 0), (Color{1, 1, 1, 1}));
+    paths::SetContentDirectory({});
+    fs::remove_all(content);
 }
 
 TEST_F(VisibilityTest, TextureFileIsReadFromContentAndSharedByPath) {
