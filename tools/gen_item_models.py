@@ -14,7 +14,11 @@ building blocks):
 - content/prefabs/ammo/: "Arrow", "Throwing knife", "Red Arrow" and "Bullet" (the shop knows
   ammunition by these names), resting on y = 0.
 
-Every model is made of the renderer's primitive shapes and plain colours. Within a family the
+Weapons and ammunition are shaped models: content/models/items/<name>.gltf (+ .bin), the name in
+lower case with underscores for spaces, drawn by a ModelRenderer on the prefab's root object;
+their blades, bits, limbs, vanes and stars are built by tools/item_models/blades.py and every
+part becomes triangles in tools/item_models/export.py. Ships and crew are made of the renderer's
+primitive shapes and plain colours. Within a family the
 models differ in shape, colour and size, and a later shop index (a dearer item) is longer, brighter
 and carries more gold and gems. The weapons' and ships' root objects carry a shape of their own
 (the weapon builder hides a placeholder's first renderer); the crew and ammunition roots are
@@ -32,8 +36,20 @@ import textwrap
 sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
 
 import content_files  # noqa: E402
-from item_models import ammo, crew, ships, weapons  # noqa: E402
+import surfaces  # noqa: E402
+from item_models import ammo, crew, export, ships, weapons  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
+
+# Folders whose items are shaped glTF models (content/models/items/) drawn by a ModelRenderer
+# on the prefab's root; the others stay trees of primitive parts.
+MODEL_FOLDERS = ("weapons", "ammo")
+# The ships' timbers and canvas (tools/surfaces.py), carried on each part's own uv since the
+# ships sail: boards run along every hull strake, the weave across every sail.
+SHIP_SURFACES = (
+    (("Bilge", "Strake", "Deck", "Keel", "Prow", "Stem", "Transom", "Forecastle", "Aftcastle",
+      "GunDeck", "Rail", "AftRail", "Rudder"), "planks", False),
+    (("Course", "Topsail", "Sail", "Jib", "Flag"), "cloth", False),
+)
 
 # Most primitives a model may have, by folder: the carousel draws every item of a category.
 MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25}
@@ -112,12 +128,31 @@ def render(header, obj, tool="tools/gen_item_models.py"):
     return "\n".join(lines) + "\n"
 
 
+def model_file(name):
+    """The content path of an item's model: its name in lower case, spaces as underscores."""
+    return "models/items/" + name.lower().replace(" ", "_") + ".gltf"
+
+
+def model_prefab(name, obj):
+    """The prefab of a shaped item: its root object draws the item's model."""
+    out = {"name": obj["name"]}
+    out["components"] = [{"type": "ModelRenderer", "fields": {"model": model_file(name)}}]
+    return out
+
+
 def main(argv):
     files = []
     for folder, name, header, obj in models():
         parts = count_parts(obj)
         if parts > MAX_PARTS[folder]:
             raise SystemExit(f"{folder}/{name}: {parts} parts, more than {MAX_PARTS[folder]}")
+        if folder in MODEL_FOLDERS:
+            path = model_file(name)
+            files += export.document(obj["name"], obj).files(path)
+            header += f" It draws the model {path}, written by the same tool."
+            obj = model_prefab(name, obj)
+        elif folder == "ships":
+            surfaces.dress(obj, SHIP_SURFACES, 2.0, mesh_uv=True)
         files.append((f"prefabs/{folder}/{name}.json", render(header, obj)))
     return content_files.run(argv, files)
 
