@@ -26,6 +26,8 @@ struct AppOptions {
     int windowWidth = 0, windowHeight = 0;
     /// Switch on the developer tools (screenshot keys, scene reload keys).
     bool dev = false;
+    /// Show characters as the rig's debug figure instead of their skinned bodies.
+    bool debugRig = false;
     /// Crash on purpose at the last frame (`frames`, or the first when 0), to try the crash
     /// report: "segv" (an invalid memory access), "abort" or "throw" (an uncaught exception).
     /// Empty: no crash.

@@ -15,6 +15,7 @@
 #include "engine/platform/window.h"
 #include "engine/prefs/data_lock.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/validate.h"
@@ -162,6 +163,8 @@ int RunGame(const AppOptions& options) {
     RegisterGameTypes();
     EnableDeveloperTools(options.dev);
     InstallEngine(world, {.headless = !windowed});
+    if (options.debugRig)
+        world.System<RenderSystem>()->characterView = RenderSystem::CharacterView::DebugRig;
     world.AddSystem<CrashNotes>(world, options.crashTest,
                                 std::max<std::int64_t>(options.frames, 1));
     world.System<SceneManager>()->sceneLoaded += [](const std::string& name, LoadSceneMode mode) {

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--dev", options.dev,
                  "Developer tools: G and space take screenshots, 0 and 9 "
                  "load the first and second scene of the build list");
+    cli.add_flag("--debug-rig", options.debugRig,
+                 "Draw characters as their rig's debug figure (capsules on the bones) instead of "
+                 "their skinned bodies");
     cli.add_option("--crash-test", options.crashTest,
                    "Crash on purpose at the last frame (segv, abort or throw) to try the crash "
                    "report")

@@ -13,10 +13,20 @@
 #include "engine/math/math.h"
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 namespace ridge {
+
+/// Linear light of a colour channel written as it looks on screen (the sRGB curve, 0..1);
+/// values above 1 (glowing colours) are taken as linear already.
+inline float SrgbToLinear(float c) {
+    if (c > 1.0f) return c;
+    c = std::max(c, 0.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 /// How a material is blended with what is behind it.
 enum class BlendMode : std::uint8_t {

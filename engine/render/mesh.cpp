@@ -165,6 +165,50 @@ void Mesh::RecalculateNormals() {
     Changed();
 }
 
+namespace {
+/// Some unit vector orthogonal to `n` (a unit vector).
+Vec3 AnyOrthogonal(Vec3 n) {
+    const Vec3 axis = std::abs(n.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    return math::Normalized(glm::cross(glm::cross(n, axis), n));
+}
+}  // namespace
+
+std::vector<Vec4> ComputeTangents(const Mesh& mesh) {
+    const std::vector<Vec3>& p = mesh.vertices();
+    const bool hasN = mesh.normals().size() == p.size();
+    const bool hasUV = mesh.uv().size() == p.size();
+    std::vector<Vec3> tan(p.size(), Vec3(0)), bit(p.size(), Vec3(0));
+    if (hasUV && mesh.IsValid()) {
+        const std::vector<Vec2>& uv = mesh.uv();
+        const std::vector<std::uint32_t>& t = mesh.triangles();
+        for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+            const std::uint32_t a = t[k], b = t[k + 1], c = t[k + 2];
+            const Vec3 e1 = p[b] - p[a], e2 = p[c] - p[a];
+            const Vec2 d1 = uv[b] - uv[a], d2 = uv[c] - uv[a];
+            const float det = d1.x * d2.y - d2.x * d1.y;
+            if (!(std::abs(det) > 1e-12f)) continue;
+            // Unnormalised directions weight larger triangles more, as with normals.
+            const Vec3 su = (e1 * d2.y - e2 * d1.y) / det;
+            const Vec3 sv = (e2 * d1.x - e1 * d2.x) / det;
+            if (!math::IsFinite(su) || !math::IsFinite(sv)) continue;
+            for (std::uint32_t i : {a, b, c}) {
+                tan[i] += su;
+                bit[i] += sv;
+            }
+        }
+    }
+    std::vector<Vec4> out(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec3 n = hasN ? math::Normalized(mesh.normals()[i]) : Vec3(0, 1, 0);
+        const Vec3 nn = glm::length(n) > 0.5f ? n : Vec3(0, 1, 0);
+        Vec3 t = tan[i] - nn * glm::dot(nn, tan[i]);
+        t = glm::length(t) > 1e-8f ? glm::normalize(t) : AnyOrthogonal(nn);
+        const float w = glm::dot(glm::cross(nn, t), bit[i]) < 0 ? -1.0f : 1.0f;
+        out[i] = Vec4(t, w);
+    }
+    return out;
+}
+
 namespace meshes {
 namespace {
 

@@ -101,6 +101,12 @@ private:
 
 using MeshPtr = std::shared_ptr<Mesh>;
 
+/// Per-vertex tangents for normal mapping, from the triangles' uv: xyz the unit direction of
+/// increasing u along the surface (orthogonal to the normal), w = +1 or -1 the handedness of
+/// increasing v (bitangent = w × cross(normal, tangent)). A mesh without uv or normals for every
+/// vertex, and vertices of degenerate uv, get a tangent orthogonal to their normal.
+std::vector<Vec4> ComputeTangents(const Mesh& mesh);
+
 /// Generated shapes. Sizes are metres; segment counts are clamped to sensible minimums.
 namespace meshes {
 

@@ -345,7 +345,7 @@ PostEffects CameraPostEffects(const Camera& camera) {
     if (const BloomEffect* b = e.Get<BloomEffect>(); b && b->isActiveAndEnabled()) {
         p.bloom = true;
         // The effect's threshold is a display brightness; the pass compares linear light.
-        p.bloomThreshold = std::pow(math::Clamp01(b->threshold), 2.2f);
+        p.bloomThreshold = SrgbToLinear(math::Clamp01(b->threshold));
         p.bloomIntensity = std::isfinite(b->intensity) ? std::clamp(b->intensity, 0.0f, 4.0f) : 0;
     }
     if (const DesaturateEffect* d = e.Get<DesaturateEffect>(); d && d->isActiveAndEnabled()) {

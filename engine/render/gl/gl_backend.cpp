@@ -1,296 +1,17 @@
-#include "engine/render/gl/gl_backend.h"
-
+// The OpenGL backend's frame: the sun's shadow map, each view's lit items (skinned on the GPU),
+// particles, overlay lines and post effects, drawn into an HDR picture (multisampled when the
+// settings ask for it) that is presented with the sRGB curve.
 #include "engine/core/log.h"
+#include "engine/render/gl/gl_backend_impl.h"
 #include "engine/render/gl/gl_shaders.h"
-#include "engine/render/gl/gl_util.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
-namespace ridge {
-namespace {
-
-using gl::Program;
-using gl::Target;
-
-constexpr int kShadowSize = 2048;
-/// Shadows cover the view up to this distance in metres.
-constexpr float kShadowDistance = 45.0f;
-/// Uploads not used for this many frames are freed.
-constexpr std::uint64_t kEvictAfterFrames = 240;
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei indexCount = 0;
-    std::uint64_t version = 0;
-    std::uint64_t lastUsed = 0;
-};
-
-struct GpuTexture {
-    GLuint id = 0;
-    std::uint64_t version = 0;
-    std::uint64_t lastUsed = 0;
-};
-
-class GlBackend final : public RenderBackend {
-public:
-    ~GlBackend() override;
-    bool Init(std::string* error);
-
-    std::string_view Name() const override { return "OpenGL 3.3"; }
-    bool Draws() const override { return true; }
-    void BeginFrame(Vec2 screen) override;
-    void DrawView(const ViewDesc& view, const FrameScene& scene) override;
-    void EndFrame() override;
-    bool ReadPixels(RgbaImage& out, std::string* error) override;
-    std::uintptr_t TextureHandle(const Texture& texture) override;
-    RenderCounters counters() const override { return last_; }
-
-private:
-    GpuMesh& Upload(const Mesh& mesh);
-    GLuint Upload(const Texture& texture, bool srgb);
-    void Evict();
-    bool ShadowPass(const ViewDesc& view, const FrameScene& scene, const LightItem& sun,
-                    Mat4& lightViewProj);
-    void DrawItems(const ViewDesc& view, const FrameScene& scene, bool shadowOn,
-                   const Mat4& lightViewProj);
-    void DrawBillboards(const ViewDesc& view, const FrameScene& scene);
-    void DrawLines(const ViewDesc& view, const FrameScene& scene);
-    void ApplyPost(const ViewDesc& view);
-    void FullScreen() {
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
-    Program lit_, depth_, particle_, line_, bright_, blur_, effect_, present_;
-    Target scene_, ping_, bloomA_, bloomB_;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    GLuint emptyVao_ = 0, dynVao_ = 0, dynVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
-    GLuint white_ = 0, black_ = 0;
-    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
-    std::unordered_map<std::uint64_t, GpuTexture> textures_, uiTextures_;
-    std::uint64_t frame_ = 0;
-    int width_ = 1, height_ = 1;
-    RenderCounters current_, last_;
-    bool reportedTarget_ = false;
-    bool ready_ = false;  // the context is new enough for everything below
-};
-
-/// Colours are written as they look on screen (sRGB); lighting works in linear light. Values
-/// above 1 (glowing particles) keep their extra brightness linearly.
-float ToLinear(float c) { return c <= 1.0f ? std::pow(std::max(c, 0.0f), 2.2f) : c; }
-Color ToLinear(Color c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
-
-GLuint MakeSolid(std::uint8_t v) {
-    GLuint t = 0;
-    const std::uint8_t px[4] = {v, v, v, 255};
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return t;
-}
-
-bool GlBackend::Init(std::string* error) {
-    if (epoxy_gl_version() < 33) {
-        if (error)
-            *error = "the OpenGL context offers version " +
-                     std::to_string(epoxy_gl_version() / 10) + "." +
-                     std::to_string(epoxy_gl_version() % 10) + "; 3.3 core is needed";
-        return false;
-    }
-    ready_ = true;
-    namespace s = gl::shaders;
-    if (!lit_.Build("lit", s::kLitVertex, s::kLitFragment, error) ||
-        !depth_.Build("depth", s::kDepthVertex, s::kDepthFragment, error) ||
-        !particle_.Build("particle", s::kParticleVertex, s::kParticleFragment, error) ||
-        !line_.Build("line", s::kLineVertex, s::kLineFragment, error) ||
-        !bright_.Build("bright", s::kScreenVertex, s::kBrightFragment, error) ||
-        !blur_.Build("blur", s::kScreenVertex, s::kBlurFragment, error) ||
-        !effect_.Build("effect", s::kScreenVertex, s::kEffectFragment, error) ||
-        !present_.Build("present", s::kScreenVertex, s::kPresentFragment, error))
-        return false;
-
-    glGenVertexArrays(1, &emptyVao_);
-    // Particles: position 3, uv 2, colour 4 floats.
-    glGenVertexArrays(1, &dynVao_);
-    glGenBuffers(1, &dynVbo_);
-    glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    const GLsizei ps = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(5 * sizeof(float)));
-    // Lines: position 3, colour 4 floats.
-    glGenVertexArrays(1, &lineVao_);
-    glGenBuffers(1, &lineVbo_);
-    glBindVertexArray(lineVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    const GLsizei ls = 7 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
-
-    white_ = MakeSolid(255);
-    black_ = MakeSolid(0);
-
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-    const std::string glErrors = gl::TakeErrors();
-    if (!glErrors.empty()) Log::Warn("render: OpenGL reported {} while starting", glErrors);
-    return true;
-}
-
-GlBackend::~GlBackend() {
-    if (!ready_) return;
-    for (auto& [id, m] : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
-    for (auto* cache : {&textures_, &uiTextures_})
-        for (auto& [id, t] : *cache)
-            glDeleteTextures(1, &t.id);
-    scene_.Release();
-    ping_.Release();
-    bloomA_.Release();
-    bloomB_.Release();
-    const GLuint textures[] = {shadowMap_, white_, black_};
-    glDeleteTextures(3, textures);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    const GLuint buffers[] = {dynVbo_, lineVbo_};
-    glDeleteBuffers(2, buffers);
-    const GLuint arrays[] = {emptyVao_, dynVao_, lineVao_};
-    glDeleteVertexArrays(3, arrays);
-}
-
-GpuMesh& GlBackend::Upload(const Mesh& mesh) {
-    GpuMesh& g = meshes_[mesh.id()];
-    g.lastUsed = frame_;
-    if (g.vao && g.version == mesh.version()) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        const GLsizei stride = 12 * sizeof(float);
-        const int sizes[4] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offset * sizeof(float)));
-            offset += static_cast<std::size_t>(sizes[a]);
-        }
-    } else {
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    }
-    // Missing attributes read as defaults: normal up, uv 0, white.
-    const auto& p = mesh.vertices();
-    const bool hasN = mesh.normals().size() == p.size();
-    const bool hasUV = mesh.uv().size() == p.size();
-    const bool hasC = mesh.colors().size() == p.size();
-    std::vector<float> data;
-    data.reserve(p.size() * 12);
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const Vec3 n = hasN ? mesh.normals()[i] : Vec3(0, 1, 0);
-        const Vec2 uv = hasUV ? mesh.uv()[i] : Vec2(0);
-        // Vertex colours are written as they look on screen, like material colours.
-        const Color c = hasC ? ToLinear(mesh.colors()[i]) : Color{};
-        data.insert(data.end(),
-                    {p[i].x, p[i].y, p[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_DYNAMIC_DRAW);
-    const auto& idx = mesh.triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                 GL_DYNAMIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(idx.size());
-    g.version = mesh.version();
-    glBindVertexArray(0);
-    return g;
-}
-
-GLuint GlBackend::Upload(const Texture& texture, bool srgb) {
-    GpuTexture& g = (srgb ? textures_ : uiTextures_)[texture.id()];
-    g.lastUsed = frame_;
-    if (g.id && g.version == texture.version()) return g.id;
-    if (!g.id) glGenTextures(1, &g.id);
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    const RgbaImage& img = texture.image();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    const bool linear = texture.filter == TextureFilter::Linear;
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    g.version = texture.version();
-    return g.id;
-}
-
-std::uintptr_t GlBackend::TextureHandle(const Texture& texture) {
-    return static_cast<std::uintptr_t>(Upload(texture, false));
-}
-
-void GlBackend::Evict() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
-            glDeleteVertexArrays(1, &it->second.vao);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto* cache : {&textures_, &uiTextures_}) {
-        for (auto it = cache->begin(); it != cache->end();) {
-            if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-                glDeleteTextures(1, &it->second.id);
-                it = cache->erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-}
+namespace ridge::gl {
 
 void GlBackend::BeginFrame(Vec2 screen) {
     ++frame_;
@@ -298,6 +19,7 @@ void GlBackend::BeginFrame(Vec2 screen) {
     current_ = {};
     width_ = std::max(1, static_cast<int>(screen.x));
     height_ = std::max(1, static_cast<int>(screen.y));
+    settingsApplied_ = false;
     std::string error;
     if (!scene_.Ensure(width_, height_, GL_RGBA16F, true, &error) ||
         !ping_.Ensure(width_, height_, GL_RGBA16F, false, &error)) {
@@ -345,7 +67,7 @@ bool GlBackend::ShadowPass(const ViewDesc& view, const FrameScene& scene, const 
         glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::mat4_cast(glm::inverse(rot));
     // Snap the centre to whole shadow texels so the shadows do not crawl as the camera moves.
     Vec3 lc = Vec3(lightView * Vec4(centre, 1));
-    const float texel = 2 * radius / kShadowSize;
+    const float texel = 2 * radius / static_cast<float>(shadowSize_);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     const float behind = 60.0f;  // casters up to this far behind the volume (towards the sun)
@@ -355,7 +77,7 @@ bool GlBackend::ShadowPass(const ViewDesc& view, const FrameScene& scene, const 
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -374,6 +96,7 @@ bool GlBackend::ShadowPass(const ViewDesc& view, const FrameScene& scene, const 
         GpuMesh& g = Upload(*item.mesh);
         if (g.indexCount == 0) continue;
         depth_.Set("uModel", item.model);
+        SetJoints(depth_, item);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++current_.drawCalls;
@@ -385,6 +108,19 @@ bool GlBackend::ShadowPass(const ViewDesc& view, const FrameScene& scene, const 
 
 void GlBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
     if (!scene_.fbo) return;
+    if (!settingsApplied_) {
+        // The frame's settings arrive with its first view.
+        ApplySettings(scene.settings);
+        settingsApplied_ = true;
+        if (samples_ > 1) {
+            glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, width_, height_);
+            glClearColor(0, 0, 0, 1);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
     ++current_.views;
     const LightItem* sun = nullptr;
     for (const LightItem& l : scene.lights)
@@ -395,7 +131,7 @@ void GlBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
     Mat4 lightViewProj(1.0f);
     const bool shadowOn = sun && ShadowPass(view, scene, *sun, lightViewProj);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
     glViewport(view.x, view.y, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.width, view.height);
@@ -410,23 +146,54 @@ void GlBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
     DrawItems(view, scene, shadowOn, lightViewProj);
     DrawBillboards(view, scene);
     DrawLines(view, scene);
-    if (view.post.bloom || view.post.desaturate) ApplyPost(view);
+    if (samples_ > 1) Resolve(view, false);
+    if (view.post.bloom || view.post.desaturate) {
+        ApplyPost(view);
+        // Later views drawing over this one start from the finished picture.
+        if (samples_ > 1) Resolve(view, true);
+    }
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::Resolve(const ViewDesc& view, bool back) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, back ? scene_.fbo : msaa_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back ? msaa_.fbo : scene_.fbo);
+    const int x1 = view.x + view.width, y1 = view.y + view.height;
+    glBlitFramebuffer(view.x, view.y, x1, y1, view.x, view.y, x1, y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::SetJoints(Program& program, const MeshDraw& item) {
+    const auto count = static_cast<GLsizei>(
+        std::min<std::size_t>(item.joints.size(), static_cast<std::size_t>(shaders::kMaxJoints)));
+    program.Set("uJointCount", static_cast<int>(count));
+    if (count > 0)
+        glUniformMatrix4fv(program.Loc("uJoints"), count, GL_FALSE,
+                           glm::value_ptr(item.joints[0]));
 }
 
 void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool shadowOn,
                           const Mat4& lightViewProj) {
     namespace s = gl::shaders;
-    lit_.Use();
-    lit_.Set("uViewProj", view.projection * view.view);
-    lit_.Set("uEye", view.eye);
+    const bool full = settings_.fullShading;
+    Program& lit = full ? lit_ : litSimple_;
+    lit.Use();
+    lit.Set("uViewProj", view.projection * view.view);
+    lit.Set("uEye", view.eye);
     const Color ambient = ToLinear(scene.ambient);
-    lit_.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
-    lit_.Set("uShadowViewProj", lightViewProj);
-    lit_.Set("uShadowOn", shadowOn ? 1 : 0);
-    lit_.Set("uShadowTexel", Vec2(1.0f / kShadowSize));
-    lit_.Set("uTexture", 0);
-    lit_.Set("uShadowMap", 1);
+    lit.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
+    const Color ground = ToLinear(scene.groundAmbient);
+    lit.Set("uGroundAmbient", Vec3(ground.r, ground.g, ground.b));
+    lit.Set("uShadowViewProj", lightViewProj);
+    lit.Set("uShadowOn", shadowOn ? 1 : 0);
+    lit.Set("uShadowTexel", Vec2(1.0f / static_cast<float>(shadowSize_)));
+    lit.Set("uTexture", 0);
+    lit.Set("uShadowMap", 1);
+    lit.Set("uNormalMap", 2);
+    lit.Set("uRoughnessMap", 3);
 
     // Directional lights: the shadow-casting one first. Point lights: the nearest ones.
     std::vector<const LightItem*> dirs, points;
@@ -457,16 +224,16 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
         ptCol[i] = Vec3(c.r, c.g, c.b) * l.intensity;
         ptRange[i] = l.range;
     }
-    lit_.Set("uDirCount", dirCount);
+    lit.Set("uDirCount", dirCount);
     if (dirCount) {
-        glUniform3fv(lit_.Loc("uDirDirection"), dirCount, &dirDir[0].x);
-        glUniform3fv(lit_.Loc("uDirColor"), dirCount, &dirCol[0].x);
+        glUniform3fv(lit.Loc("uDirDirection"), dirCount, &dirDir[0].x);
+        glUniform3fv(lit.Loc("uDirColor"), dirCount, &dirCol[0].x);
     }
-    lit_.Set("uPointCount", ptCount);
+    lit.Set("uPointCount", ptCount);
     if (ptCount) {
-        glUniform3fv(lit_.Loc("uPointPosition"), ptCount, &ptPos[0].x);
-        glUniform3fv(lit_.Loc("uPointColor"), ptCount, &ptCol[0].x);
-        glUniform1fv(lit_.Loc("uPointRange"), ptCount, ptRange);
+        glUniform3fv(lit.Loc("uPointPosition"), ptCount, &ptPos[0].x);
+        glUniform3fv(lit.Loc("uPointColor"), ptCount, &ptCol[0].x);
+        glUniform1fv(lit.Loc("uPointRange"), ptCount, ptRange);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -492,16 +259,30 @@ void GlBackend::DrawItems(const ViewDesc& view, const FrameScene& scene, bool sh
         const Material& m = *item.material;
         GpuMesh& g = Upload(*item.mesh);
         if (g.indexCount == 0) return;
-        lit_.Set("uModel", item.model);
-        lit_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-        lit_.Set("uColor", ToLinear(m.color));
-        lit_.Set("uEmission", Vec3(m.emission.r, m.emission.g, m.emission.b));
-        lit_.Set("uUnlit", m.unlit ? 1 : 0);
-        lit_.Set("uAlphaCutoff", m.alphaCutoff);
-        lit_.Set("uSpecular", m.specular);
-        lit_.Set("uUVScale", m.mainTextureScale);
-        lit_.Set("uUVOffset", m.mainTextureOffset);
-        lit_.Set("uReceiveShadows", item.receiveShadows ? 1 : 0);
+        lit.Set("uModel", item.model);
+        lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+        SetJoints(lit, item);
+        lit.Set("uColor", ToLinear(m.color));
+        lit.Set("uEmission", Vec3(m.emission.r, m.emission.g, m.emission.b));
+        lit.Set("uUnlit", m.unlit ? 1 : 0);
+        lit.Set("uAlphaCutoff", m.alphaCutoff);
+        lit.Set("uUVScale", m.mainTextureScale);
+        lit.Set("uUVOffset", m.mainTextureOffset);
+        lit.Set("uTileSize", std::isfinite(m.tileSize) ? std::max(m.tileSize, 0.0f) : 0.0f);
+        lit.Set("uReceiveShadows", item.receiveShadows ? 1 : 0);
+        if (full) {
+            lit.Set("uSpecular", m.specular);
+            lit.Set("uRoughness", std::isfinite(m.roughness) ? math::Clamp01(m.roughness) : 0.7f);
+            lit.Set("uMetallic", std::isfinite(m.metallic) ? math::Clamp01(m.metallic) : 0.0f);
+            const bool normals = settings_.normalMaps && m.normalTexture;
+            lit.Set("uNormalMapOn", normals ? 1 : 0);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, normals ? Upload(*m.normalTexture, false) : flatNormal_);
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D,
+                          m.roughnessTexture ? Upload(*m.roughnessTexture, false) : white_);
+            glActiveTexture(GL_TEXTURE0);
+        }
         glBindTexture(GL_TEXTURE_2D, m.mainTexture ? Upload(*m.mainTexture, true) : white_);
         if (m.doubleSided)
             glDisable(GL_CULL_FACE);
@@ -670,6 +451,7 @@ void GlBackend::ApplyPost(const ViewDesc& view) {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(view.x, view.y, view.width, view.height);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -716,12 +498,4 @@ bool GlBackend::ReadPixels(RgbaImage& out, std::string* error) {
     return true;
 }
 
-}  // namespace
-
-std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
-    auto backend = std::make_unique<GlBackend>();
-    if (!backend->Init(error)) return nullptr;
-    return backend;
-}
-
-}  // namespace ridge
+}  // namespace ridge::gl

@@ -1,17 +1,44 @@
 #pragma once
 // GLSL 3.30 sources of the OpenGL backend. Colours are linear; the final pass encodes them for
-// the screen (gamma 2.2).
+// the screen with the sRGB curve, once.
 
 namespace ridge::gl::shaders {
 
 inline constexpr int kMaxPointLights = 8;
 inline constexpr int kMaxDirectionalLights = 2;
 
-inline const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
+/// Most joint matrices of one skinned draw (kMaxSkinJoints in skin.h).
+inline constexpr int kMaxJoints = 64;
+
+// Linear-blend skinning shared by the lit and the shadow pass: uJointCount 0 draws the mesh as
+// it is; bone indices without a joint matrix count as identity.
+#define RIDGE_GL_SKINNING                                                   \
+    "layout(location = 5) in vec4 aWeights;\n"                              \
+    "layout(location = 6) in uvec4 aBones;\n"                               \
+    "uniform int uJointCount;\n"                                            \
+    "uniform mat4 uJoints[64];\n"                                           \
+    "mat4 SkinMatrix() {\n"                                                 \
+    "    if (uJointCount == 0) return mat4(1.0);\n"                         \
+    "    mat4 m = mat4(0.0);\n"                                             \
+    "    for (int k = 0; k < 4; ++k) {\n"                                   \
+    "        float w = aWeights[k];\n"                                      \
+    "        if (w <= 0.0) continue;\n"                                     \
+    "        int b = int(aBones[k]);\n"                                     \
+    "        m += (b < uJointCount ? uJoints[b] : mat4(1.0)) * w;\n"        \
+    "    }\n"                                                               \
+    "    return m;\n"                                                       \
+    "}\n"
+
+// The lit shader comes in two variants: full shading, and with SIMPLE defined the cheapest lit
+// path of the low quality levels (see RenderSettings). The backend puts the #define lines
+// between the version line and the rest.
+inline const char* const kLitVertex = "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "layout(location = 2) in vec2 aUV;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "layout(location = 4) in vec4 aTangent;\n"
+    RIDGE_GL_SKINNING R"(
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -20,13 +47,16 @@ uniform vec2 uUVScale;
 uniform vec2 uUVOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vTangent;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    mat4 skin = SkinMatrix();
+    vec4 world = uModel * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vTangent = vec4(mat3(uModel) * (mat3(skin) * aTangent.xyz), aTangent.w);
     vUV = aUV * uUVScale + uUVOffset;
     vColor = aColor;
     vShadow = uShadowViewProj * world;
@@ -34,21 +64,31 @@ void main() {
 }
 )";
 
-inline const char* const kLitFragment = R"(#version 330 core
+inline const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vTangent;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2D uNormalMap;
+uniform sampler2D uRoughnessMap;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform float uAlphaCutoff;
 uniform float uSpecular;
+uniform float uRoughness;
+uniform float uMetallic;
+uniform int uNormalMapOn;
+uniform float uTileSize;
+uniform vec2 uUVScale;
+uniform vec2 uUVOffset;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform int uReceiveShadows;
 uniform int uShadowOn;
 uniform vec2 uShadowTexel;
@@ -61,37 +101,139 @@ uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 out vec4 fragColor;
 
+const float PI = 3.14159265;
+
 float Shadow() {
     if (uShadowOn == 0 || uReceiveShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef SIMPLE
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+#else
     float lit = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0015));
     return lit / 9.0;
+#endif
 }
 
+// World-space box mapping: each map is projected along the world axes, one repeat per
+// uTileSize metres, and the projections are blended by how squarely the surface faces each
+// axis (a box face takes exactly one of them, so a scaled box keeps its texel size).
+vec3 BoxWeights(vec3 n) {
+    vec3 w = pow(abs(n), vec3(8.0));
+    return w / max(w.x + w.y + w.z, 1e-5);
+}
+vec2 BoxUV(vec3 p, int axis) {
+    vec2 uv = axis == 0 ? p.zy : (axis == 1 ? p.xz : p.xy);
+    return uv / uTileSize * uUVScale + uUVOffset;
+}
+vec4 BoxSample(sampler2D map, vec3 p, vec3 w) {
+    vec4 c = vec4(0.0);
+    if (w.x > 0.01) c += texture(map, BoxUV(p, 0)) * w.x;
+    if (w.y > 0.01) c += texture(map, BoxUV(p, 1)) * w.y;
+    if (w.z > 0.01) c += texture(map, BoxUV(p, 2)) * w.z;
+    return c / max(dot(step(vec3(0.01), w), w), 1e-5);
+}
+// The normal map laid on each projection plane: the map's u and v run along the plane's world
+// axes and its z along the axis itself; each plane's result keeps the surface normal's own
+// slant in the plane, and the planes are blended by their weights.
+vec3 BoxNormal(vec3 p, vec3 n, vec3 w) {
+    vec3 sum = vec3(0.0);
+    if (w.x > 0.01) {
+        vec3 t = texture(uNormalMap, BoxUV(p, 0)).xyz * 2.0 - 1.0;
+        sum += vec3(abs(t.z) * n.x, t.y + n.y, t.x + n.z) * w.x;
+    }
+    if (w.y > 0.01) {
+        vec3 t = texture(uNormalMap, BoxUV(p, 1)).xyz * 2.0 - 1.0;
+        sum += vec3(t.x + n.x, abs(t.z) * n.y, t.y + n.z) * w.y;
+    }
+    if (w.z > 0.01) {
+        vec3 t = texture(uNormalMap, BoxUV(p, 2)).xyz * 2.0 - 1.0;
+        sum += vec3(t.x + n.x, t.y + n.y, abs(t.z) * n.z) * w.z;
+    }
+    return normalize(sum);
+}
+
+#ifndef SIMPLE
+// Highlight of one light: GGX distribution, Smith-Schlick visibility, Schlick Fresnel. Lights
+// here carry no 1/PI (a white light on a white surface facing it gives 1), so the highlight
+// is scaled by PI to match the diffuse term.
+vec3 Specular(vec3 n, vec3 v, vec3 l, float nl, float a, vec3 f0) {
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float nv = max(dot(n, v), 1e-4);
+    float a2 = a * a;
+    float d = a2 / (PI * pow(nh * nh * (a2 - 1.0) + 1.0, 2.0));
+    float k = a * 0.5;
+    float vis = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+    vec3 f = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    return d * vis * f * nl * PI;
+}
+#endif
+
 void main() {
-    vec4 base = uColor * texture(uTexture, vUV) * vColor;
+    vec3 geo = normalize(vNormal);
+    if (!gl_FrontFacing) geo = -geo;
+    bool boxed = uTileSize > 0.0;
+    vec3 w = boxed ? BoxWeights(geo) : vec3(0.0);
+    vec4 tex = boxed ? BoxSample(uTexture, vWorld, w) : texture(uTexture, vUV);
+    vec4 base = uColor * tex * vColor;
     if (base.a < uAlphaCutoff) discard;
     if (uUnlit != 0) {
         fragColor = vec4(base.rgb + uEmission, base.a);
         return;
     }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    // Sky light from above, a little bounce from below.
+    vec3 n = geo;
+#ifdef SIMPLE
     vec3 light = uAmbient * (0.7 + 0.3 * n.y);
-    vec3 specular = vec3(0.0);
+    for (int i = 0; i < uDirCount; ++i)
+        light += uDirColor[i] * max(dot(n, -uDirDirection[i]), 0.0) * (i == 0 ? Shadow() : 1.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i] - vWorld;
+        float dist = length(toLight);
+        float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, toLight / max(dist, 0.0001)), 0.0) * fall * fall;
+    }
+    fragColor = vec4(base.rgb * light + uEmission, base.a);
+#else
+    if (uNormalMapOn != 0) {
+        if (boxed) {
+            n = BoxNormal(vWorld, geo, w);
+        } else {
+            vec3 t = vTangent.xyz - geo * dot(geo, vTangent.xyz);
+            if (dot(t, t) > 1e-10) {
+                t = normalize(t);
+                vec3 b = cross(geo, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+                vec3 m = texture(uNormalMap, vUV).xyz * 2.0 - 1.0;
+                n = normalize(t * m.x + b * m.y + geo * max(m.z, 0.05));
+            }
+        }
+    }
+    float rough = uRoughness * (boxed ? BoxSample(uRoughnessMap, vWorld, w).g
+                                      : texture(uRoughnessMap, vUV).g);
+    rough = clamp(rough, 0.04, 1.0);
+    float a = rough * rough;
+    float metal = clamp(uMetallic, 0.0, 1.0);
+    vec3 f0 = mix(vec3(0.02 + 0.12 * clamp(uSpecular, 0.0, 1.0)), base.rgb, metal);
+    vec3 diffuseColor = base.rgb * (1.0 - metal);
+    vec3 v = normalize(uEye - vWorld);
+
+    // Sky light from above fading to the ground's bounce below; a dim sky reflection.
+    vec3 sky = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    vec3 r = reflect(-v, n);
+    vec3 skyRefl = mix(uGroundAmbient, uAmbient, r.y * 0.5 + 0.5);
+    float nv = max(dot(n, v), 0.0);
+    vec3 fa = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow(1.0 - nv, 5.0);
+    vec3 color = diffuseColor * sky + skyRefl * fa * (1.0 - rough * 0.7);
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -uDirDirection[i];
-        float d = max(dot(n, l), 0.0);
-        float s = (i == 0) ? Shadow() : 1.0;
-        light += uDirColor[i] * d * s;
-        vec3 h = normalize(l + v);
-        specular += uDirColor[i] * pow(max(dot(n, h), 0.0), 32.0) * s * step(0.0001, d);
+        float nl = max(dot(n, l), 0.0);
+        if (nl <= 0.0) continue;
+        // Light from behind the surface itself casts no light through a bent normal.
+        float s = (i == 0 ? Shadow() : 1.0) * step(0.0, dot(geo, l));
+        color += uDirColor[i] * s * (diffuseColor * nl + Specular(n, v, l, nl, a, f0));
     }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
@@ -99,21 +241,24 @@ void main() {
         vec3 l = toLight / max(dist, 0.0001);
         float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
         fall *= fall;
-        float d = max(dot(n, l), 0.0);
-        light += uPointColor[i] * d * fall;
-        vec3 h = normalize(l + v);
-        specular += uPointColor[i] * pow(max(dot(n, h), 0.0), 32.0) * fall * step(0.0001, d);
+        float nl = max(dot(n, l), 0.0);
+        if (nl <= 0.0 || fall <= 0.0) continue;
+        color += uPointColor[i] * fall * (diffuseColor * nl + Specular(n, v, l, nl, a, f0));
     }
-    fragColor = vec4(base.rgb * light + specular * uSpecular + uEmission, base.a);
+    fragColor = vec4(color + uEmission, base.a);
+#endif
 }
 )";
 
-inline const char* const kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline const char* const kDepthVertex = "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    RIDGE_GL_SKINNING R"(
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * uModel * (SkinMatrix() * vec4(aPos, 1.0)); }
 )";
+
+#undef RIDGE_GL_SKINNING
 
 inline const char* const kDepthFragment = R"(#version 330 core
 void main() {}
@@ -222,10 +367,13 @@ uniform sampler2D uScene;
 out vec4 fragColor;
 void main() {
     vec3 c = max(texture(uScene, vUV).rgb, vec3(0.0));
-    // Soft shoulder above 0.8 so bright lights do not clip harshly, then gamma.
+    // Soft shoulder above 0.8 so bright lights do not clip harshly, then the sRGB curve.
     vec3 shoulder = 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) * 5.0));
     c = mix(c, shoulder, step(0.8, c));
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    c = min(c, vec3(1.0));
+    vec3 encoded = mix(1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, c * 12.92,
+                       vec3(lessThanEqual(c, vec3(0.0031308))));
+    fragColor = vec4(encoded, 1.0);
 }
 )";
 

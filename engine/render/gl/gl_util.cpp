@@ -120,6 +120,46 @@ bool Target::Ensure(int w, int h, GLenum colorFormat, bool withDepth, std::strin
     return true;
 }
 
+bool MultisampleTarget::Ensure(int w, int h, int sampleCount, GLenum colorFormat,
+                               std::string* error) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (fbo && w == width && h == height && sampleCount == samples) return true;
+    Release();
+    width = w;
+    height = h;
+    samples = sampleCount;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, colorFormat, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (error)
+            *error = "a render target of " + std::to_string(w) + " × " + std::to_string(h) +
+                     " pixels with " + std::to_string(sampleCount) +
+                     " samples is incomplete (status 0x" + std::to_string(status) + ")";
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void MultisampleTarget::Release() {
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    fbo = color = depth = 0;
+    width = height = samples = 0;
+}
+
 void Target::Release() {
     if (depth) glDeleteRenderbuffers(1, &depth);
     if (color) glDeleteTextures(1, &color);

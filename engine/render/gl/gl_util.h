@@ -55,6 +55,22 @@ struct Target {
     void Release();
 };
 
+/// A multisampled colour and depth target the scene is drawn into before it is resolved into a
+/// single-sample Target.
+struct MultisampleTarget {
+    GLuint fbo = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+
+    /// (Re)creates the target when the size, format or sample count changed. False with
+    /// `error` when the driver refuses it.
+    bool Ensure(int w, int h, int sampleCount, GLenum colorFormat, std::string* error);
+    void Release();
+};
+
 /// Text of the last OpenGL errors (empty when none), clearing them.
 std::string TakeErrors();
 

@@ -51,7 +51,7 @@ TEST_F(BackendContract, ViewsComeInDepthOrderWithTheirRectsAndEffects) {
     EXPECT_EQ(first.width, 1000);
     EXPECT_EQ(first.height, 500);
     EXPECT_TRUE(first.post.bloom);
-    EXPECT_NEAR(first.post.bloomThreshold, std::pow(0.5f, 2.2f), 1e-5f);
+    EXPECT_NEAR(first.post.bloomThreshold, 0.2140f, 1e-4f);  // 0.5 on screen, in linear light
     EXPECT_FALSE(first.post.desaturate);
     EXPECT_EQ(second.x, 750);
     EXPECT_EQ(second.y, 250);
