@@ -18,7 +18,8 @@ SURFACES = {
     "planks": (2.4, 1.0, 0.0),
     "stone": (2.5, 1.0, 0.0),
     "brick": (2.0, 1.0, 0.0),
-    "metal": (1.0, 1.0, 1.0),
+    # Half metallic: with only the sky to reflect, a fully metallic surface reads as black.
+    "metal": (1.0, 1.0, 0.4),
     "cloth": (0.6, 1.0, 0.0),
     "skin": (0.5, 1.0, 0.0),
 }

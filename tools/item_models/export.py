@@ -81,8 +81,8 @@ def document(name, obj):
             lin = _linear(color)
             if kind == "metal":
                 materials[key] = doc.add_material(f"metal {len(materials)}", lin + (1.0,),
-                                                  normal_texture=METAL_NORMAL, metallic=1.0,
-                                                  roughness=0.32, normal_scale=0.6)
+                                                  normal_texture=METAL_NORMAL, metallic=0.3,
+                                                  roughness=0.35, normal_scale=0.6)
             elif kind == "gem":
                 materials[key] = doc.add_material(f"gem {len(materials)}", lin + (1.0,),
                                                   metallic=0.0, roughness=0.12)

@@ -56,7 +56,7 @@ def _split(size, lo, hi, step, rng):
 def grass(size, seed):
     patches = fbm(size, 3, 3, 3, seed)
     clumps = fbm(size, 12, 12, 3, seed + 1)
-    blades = stretch(fbm(size, 48, 12, 2, seed + 2), 0, 1)
+    blades = stretch(fbm(size, 40, 28, 2, seed + 2), 0, 1)
     dark, mid, light = (0.13, 0.26, 0.09), (0.28, 0.47, 0.16), (0.46, 0.61, 0.25)
     dry = (0.60, 0.57, 0.30)
     albedo, height, rough = [], [], []
@@ -74,7 +74,7 @@ def grass(size, seed):
         albedo.append(a)
         height.append(h)
         rough.append(r)
-    return Tile(albedo, height, rough, 3.0)
+    return Tile(albedo, height, rough, 1.5)
 
 
 def dirt_path(size, seed):
