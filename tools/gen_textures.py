@@ -6,7 +6,8 @@ brick, metal, cloth, skin) it writes three pictures to content/textures/:
 
 - <material>_albedo.png  base colour (sRGB, RGB),
 - <material>_normal.png  tangent-space normals derived from the material's height (linear; x
-                         right, y towards the top of the picture, z out of the surface),
+                         along u to the right, y along v down the picture, z out of the
+                         surface: the renderer's box mapping and mesh tangents run so),
 - <material>_rough.png   roughness 0..1 as grey (linear),
 
 and water_normal.png, the normals of a wave pattern for water surfaces. Every picture tiles

@@ -113,9 +113,10 @@ def cells(size, count, seed, jitter=0.9):
 def normal_map(height, strength):
     """Tangent-space normals of a height field (0..1 per pixel), wrapping at the edges.
 
-    x points right and y towards the top of the picture, z out of the surface; strength is how
-    many pixels of rise a full 0..1 height step is worth (bigger: deeper relief). Returns rows
-    of (x, y, z) unit vectors."""
+    x points along the picture's columns (u), y along its rows downwards (v, the way texture
+    coordinates run from the top row), z out of the surface; strength is how many pixels of
+    rise a full 0..1 height step is worth (bigger: deeper relief). Returns rows of (x, y, z)
+    unit vectors."""
     size = len(height)
     out = []
     for y in range(size):
@@ -125,8 +126,8 @@ def normal_map(height, strength):
         line = []
         for x in range(size):
             dx = (row[(x + 1) % size] - row[x - 1]) * 0.5 * strength
-            dy = (down[x] - up[x]) * 0.5 * strength  # rows run downwards; y runs up
-            nx, ny, nz = -dx, dy, 1.0
+            dy = (down[x] - up[x]) * 0.5 * strength
+            nx, ny, nz = -dx, -dy, 1.0
             k = 1.0 / math.sqrt(nx * nx + ny * ny + 1.0)
             line.append((nx * k, ny * k, nz * k))
         out.append(line)
