@@ -13,6 +13,7 @@ building blocks):
   facing +z.
 - content/prefabs/ammo/: "Arrow", "Throwing knife", "Red Arrow" and "Bullet" (the shop knows
   ammunition by these names), resting on y = 0.
+- content/prefabs/world/: Crate and Barrel, solid props for the levels, standing on y = 0.
 
 Weapons and ammunition are shaped models: content/models/items/<name>.gltf (+ .bin), the name in
 lower case with underscores for spaces, drawn by a ModelRenderer on the prefab's root object;
@@ -37,12 +38,18 @@ sys.dont_write_bytecode = True  # run from the source tree: leave no caches besi
 
 import content_files  # noqa: E402
 import surfaces  # noqa: E402
-from item_models import ammo, crew, export, ships, weapons  # noqa: E402
+from item_models import ammo, crew, export, props, ships, weapons  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
 
 # Folders whose items are shaped glTF models (content/models/items/) drawn by a ModelRenderer
 # on the prefab's root; the others stay trees of primitive parts.
-MODEL_FOLDERS = ("weapons", "ammo")
+MODEL_FOLDERS = ("weapons", "ammo", "world")
+# The solid a world prop stands as: (collider type, fields), its base on y = 0.
+PROP_COLLIDERS = {
+    "Crate": ("BoxCollider", {"center": [0, props.CRATE_SIZE / 2, 0],
+                              "size": [props.CRATE_SIZE] * 3}),
+    "Barrel": ("CapsuleCollider", {"center": [0, 0.45, 0], "radius": 0.33, "height": 0.9}),
+}
 # The ships' timbers and canvas (tools/surfaces.py), carried on each part's own uv since the
 # ships sail: boards run along every hull strake, the weave across every sail.
 SHIP_SURFACES = (
@@ -52,7 +59,7 @@ SHIP_SURFACES = (
 )
 
 # Most primitives a model may have, by folder: the carousel draws every item of a category.
-MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25}
+MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25, "world": 30}
 
 # ---------------------------------------------------------------- the models
 
@@ -72,6 +79,8 @@ def models():
         out.append(("crew",) + crew.pirate(i, 30))
     for make in (ammo.quiver, ammo.throwing_star, ammo.red_sheaf, ammo.bullet_box):
         out.append(("ammo",) + make())
+    for make in (props.crate, props.barrel):
+        out.append(("world",) + make())
     return out
 
 
@@ -134,9 +143,13 @@ def model_file(name):
 
 
 def model_prefab(name, obj):
-    """The prefab of a shaped item: its root object draws the item's model."""
+    """The prefab of a shaped item: its root object draws the item's model (a world prop
+    stands as a solid too)."""
     out = {"name": obj["name"]}
     out["components"] = [{"type": "ModelRenderer", "fields": {"model": model_file(name)}}]
+    if name in PROP_COLLIDERS:
+        kind, fields = PROP_COLLIDERS[name]
+        out["components"].append({"type": kind, "fields": fields})
     return out
 
 
@@ -148,7 +161,8 @@ def main(argv):
             raise SystemExit(f"{folder}/{name}: {parts} parts, more than {MAX_PARTS[folder]}")
         if folder in MODEL_FOLDERS:
             path = model_file(name)
-            files += export.document(obj["name"], obj).files(path)
+            uv = props.UV_PER_METRE if folder == "world" else export.M.UV_PER_METRE
+            files += export.document(obj["name"], obj, uv).files(path)
             header += f" It draws the model {path}, written by the same tool."
             obj = model_prefab(name, obj)
         elif folder == "ships":

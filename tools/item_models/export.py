@@ -16,6 +16,9 @@ METALS = {tuple(c) for c in (IRON, STEEL, BRIGHT, BLUED, BLACK_STEEL, DAMASK, BR
 CORDS = {tuple(c) for c in (STRING_CREAM, STRING_WHITE, STRING_BLACK, STRING_RED, STRING_GOLD)}
 # The metals' brushed relief, shared with every metal surface of the game.
 METAL_NORMAL = "../../textures/metal_normal.png"
+# Parts marked with a surface ("surface": "planks") are painted with that surface's textures
+# (content/textures/), their colour a tint over them.
+TEXTURE_DIR = "../../textures/"
 
 
 def _linear(c):
@@ -48,18 +51,21 @@ def _frame(o):
                    t.get("scale", (1, 1, 1)))
 
 
-def build_mesh(obj):
-    """The item's triangles, keyed by (kind, colour)."""
-    out = M.Mesh()
+def build_mesh(obj, uv_per_metre=M.UV_PER_METRE):
+    """The item's triangles, keyed by (kind, colour): kind is a part's surface when it names
+    one, else what its colour is made of."""
+    out = M.Mesh(uv_per_metre)
 
     def walk(o, parent):
         frame = parent.then(_frame(o))
         if "shaped" in o:
-            o["shaped"](out, (kind_of(o["color"], o["glow"]), tuple(o["color"])), frame)
+            kind = o.get("surface") or kind_of(o["color"], o["glow"])
+            o["shaped"](out, (kind, tuple(o["color"])), frame)
         for c in o.get("components", []):
             if c["type"] == "MeshFilter":
                 fields = next(x["fields"] for x in o["components"] if x["type"] == "MeshRenderer")
-                key = (kind_of(fields["color"], fields.get("emissionIntensity", 0)),
+                key = (o.get("surface") or kind_of(fields["color"],
+                                                   fields.get("emissionIntensity", 0)),
                        tuple(fields["color"]))
                 size = c["fields"]["size"]
                 segments = 8 if max(size) < 0.06 else 12
@@ -70,12 +76,13 @@ def build_mesh(obj):
     return out
 
 
-def document(name, obj):
-    """The glTF document of an item's part tree."""
+def document(name, obj, uv_per_metre=M.UV_PER_METRE):
+    """The glTF document of an item's part tree (its textures repeat uv_per_metre times a
+    metre)."""
     doc = gw.Document()
     materials = {}
     prims = []
-    for (kind, color), positions, normals, uvs, indices in build_mesh(obj).parts():
+    for (kind, color), positions, normals, uvs, indices in build_mesh(obj, uv_per_metre).parts():
         key = (kind, color)
         if key not in materials:
             lin = _linear(color)
@@ -89,9 +96,16 @@ def document(name, obj):
             elif kind == "cord":
                 materials[key] = doc.add_material(f"cord {len(materials)}", lin + (1.0,),
                                                   metallic=0.0, roughness=0.9)
-            else:
+            elif kind == "matt":
                 materials[key] = doc.add_material(f"surface {len(materials)}", lin + (1.0,),
                                                   metallic=0.0, roughness=0.72)
+            else:  # a named surface: its base colour, normal and roughness textures
+                materials[key] = doc.add_material(
+                    f"{kind} {len(materials)}", lin + (1.0,),
+                    base_color_texture=f"{TEXTURE_DIR}{kind}_albedo.png",
+                    normal_texture=f"{TEXTURE_DIR}{kind}_normal.png",
+                    roughness_texture=f"{TEXTURE_DIR}{kind}_rough.png", metallic=0.0,
+                    roughness=1.0)
         prims.append(gw.Primitive(positions=positions, normals=normals, uvs=uvs,
                                   indices=indices, material=materials[key]))
     m = doc.add_mesh(name, prims)

@@ -83,9 +83,10 @@ class Mesh:
     """Triangles gathered per material key; `parts()` gives (key, positions, normals, uvs,
     indices) for each material in the order first used."""
 
-    def __init__(self):
+    def __init__(self, uv_per_metre=UV_PER_METRE):
         self._parts = {}
         self._shared = {}  # per material: (position, normal) rounded → vertex index
+        self._uv = uv_per_metre
 
     def _part(self, key):
         return self._parts.setdefault(key, ([], [], [], []))
@@ -107,7 +108,7 @@ class Mesh:
                 shared[k] = len(pos)
                 pos.append(wp)
                 nor.append(wn)
-                uvs.append(_box_uv(wp, wn))
+                uvs.append(_box_uv(wp, wn, self._uv))
             index.append(shared[k])
         for a, b, c in tris:
             idx.extend((index[a], index[b], index[c]))
@@ -134,10 +135,10 @@ class Mesh:
                 tuple(max(p[i] for p in pts) for i in range(3)))
 
 
-def _box_uv(p, n):
+def _box_uv(p, n, per_metre):
     ax = max(range(3), key=lambda i: abs(n[i]))
     u, v = [(2, 1), (0, 2), (0, 1)][ax]
-    return (p[u] * UV_PER_METRE, -p[v] * UV_PER_METRE)
+    return (p[u] * per_metre, -p[v] * per_metre)
 
 
 # ---------------------------------------------------------------- primitives (unit sizes as

@@ -83,9 +83,9 @@ def dirt_path(size, seed):
     fine = value_noise(size, 64, 64, rng)
     f1, _, ids = cells(size, 14, seed + 3)
     pebble = [rng.random() for _ in range(14 * 14)]
-    radius = [3.0 + rng.random() * 5.0 for _ in range(14 * 14)]
+    radius = [2.5 + rng.random() * 4.5 for _ in range(14 * 14)]
     earth_dark, earth_light = (0.33, 0.22, 0.13), (0.60, 0.46, 0.30)
-    stone_dark, stone_light = (0.42, 0.38, 0.33), (0.70, 0.66, 0.58)
+    stone_dark, stone_light = (0.40, 0.36, 0.31), (0.60, 0.55, 0.48)
     albedo, height, rough = [], [], []
     for y in range(size):
         a, h, r = [], [], []
@@ -95,13 +95,13 @@ def dirt_path(size, seed):
             hv = v * 0.5
             rv = 0.9
             k = ids[y][x]
-            if pebble[k] < 0.45 and f1[y][x] < radius[k]:
+            if pebble[k] < 0.3 and f1[y][x] < radius[k]:
                 t = 1 - f1[y][x] / radius[k]
                 dome = math.sqrt(t)
-                col = mix(stone_dark, stone_light, pebble[k] * 1.5 + 0.3 * dome)
+                col = mix(stone_dark, stone_light, pebble[k] * 2.0 + 0.3 * dome)
                 hv = 0.5 + 0.5 * dome
                 rv = 0.7
-            elif pebble[k] < 0.45 and f1[y][x] < radius[k] + 1.5:
+            elif pebble[k] < 0.3 and f1[y][x] < radius[k] + 1.5:
                 col = scale(col, 0.7)  # the pebble's shadowed rim in the earth
             a.append(col)
             h.append(hv)
