@@ -103,9 +103,10 @@ TEST(ItemModels, ShipsCrewAndAmmunitionLoadWithTheirPlacingAndSizes) {
     EXPECT_TRUE(w.sim().Errors().empty()) << w.Logged();
 }
 
-// Weapons and ammunition are shaped models read from their files: each prefab's root draws
-// its own model (never the placeholder), and the model keeps the placing the holders rely on.
-TEST(ItemModels, WeaponsAndAmmunitionDrawTheirOwnShapedModels) {
+// Weapons, ammunition and the world kit's props are shaped models read from their files: each
+// prefab's root draws its own model (never the placeholder), and the model keeps the placing
+// the holders and levels rely on.
+TEST(ItemModels, WeaponsAmmunitionAndPropsDrawTheirOwnShapedModels) {
     WorldSim w;
     enum class Points { Up, Limbs, Forward, Floor };
     struct Family {
@@ -121,6 +122,8 @@ TEST(ItemModels, WeaponsAndAmmunitionDrawTheirOwnShapedModels) {
             items.emplace_back("weapons/" + Numbered(f.prefix, n), f.points);
     for (const char* ammo : {"Arrow", "Throwing knife", "Red Arrow", "Bullet"})
         items.emplace_back("ammo/" + std::string(ammo), Points::Floor);
+    for (const char* prop : {"Crate", "Barrel"})
+        items.emplace_back("world/" + std::string(prop), Points::Floor);
     for (const auto& [name, points] : items) {
         SCOPED_TRACE(name);
         Entity* model = Loader::LoadObject(w.world(), name, nullptr, nullptr);
