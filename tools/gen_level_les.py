@@ -494,9 +494,6 @@ def balance_beam():
     return out
 
 
-CRATE_MODEL = "models/items/crate.gltf"
-
-
 def crate(name, pos):
     """A pushable crate: tagged "Push" on layer 13, a body, a solid box and a trigger box 0.8 m
     larger that tells the hero it is in reach."""
@@ -507,8 +504,9 @@ def crate(name, pos):
         box_collider([s, s, s], [0, s / 2, 0]),
         box_collider([s + 0.8, s + 0.8, s + 0.8], [0, s / 2, 0], trigger=True),
     ], [
-        # The crate model of the world kit (tools/gen_item_models.py), as big as the solid.
-        obj("Boards", [{"type": "ModelRenderer", "fields": {"model": CRATE_MODEL}}]),
+        obj("Boards", mesh("Box", [s, s, s], PLANK), pos=[0, s / 2, 0]),
+        obj("Band top", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, s - 0.12, 0]),
+        obj("Band bottom", mesh("Box", [s + 0.04, 0.12, s + 0.04], BARK_DARK), pos=[0, 0.12, 0]),
     ], pos=pos, tag="Push", layer=13)
 
 
