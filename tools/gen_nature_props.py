@@ -67,14 +67,13 @@ def count_colliders(o):
 
 
 # The surface each part is painted with, by the start of its name (tools/surfaces.py): the
-# props keep their palette and their seeded variation as tints; leaves keep their plain colour
-# under the grass's relief.
+# props keep their palette and their seeded variation as tints. Leaves, needles and fronds
+# stay plain: a wood draws hundreds of them, and maps on each cost a software renderer dearly.
 SURFACE_PARTS = (
     (("Trunk", "Bough", "Branch", "Top", "Band", "Stump", "Log", "Root", "Post", "Bollard"),
      "bark", False),
     (("Stone", "Pebble", "Facet", "Ledge"), "rock", False),
     (("Plank", "Beam"), "planks", False),
-    (("Leaves", "Crown", "Frond", "Blade", "Moss"), "grass", True),
 )
 
 
