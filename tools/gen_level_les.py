@@ -294,10 +294,7 @@ def terrain():
     comps.append({"type": "TerrainMesh", "fields": {
         "grassColor": GRASS, "rockSlope": 34, "sandHeight": 0.2, "dryGrassHeight": 11,
         "variation": 0.6, "variationScale": 20, "seed": SEED, "strokes": strokes,
-        "discs": discs,
-        # Relief of grass blades over the whole floor; the layers keep their own colours.
-        "normalMap": "textures/grass_normal.png", "roughnessMap": "textures/grass_rough.png",
-        "roughness": 1, "tileSize": 3}})
+        "discs": discs}})
     return obj("Terrain", comps, pos=[ORIGIN[0], 0, ORIGIN[1]])
 
 

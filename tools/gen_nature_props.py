@@ -27,7 +27,6 @@ import content_files  # noqa: E402
 import gen_item_models  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
 from nature_props import plants, rocks, showcase, trees, wood  # noqa: E402
-from surfaces import dress  # noqa: E402
 
 TOOL = "tools/gen_nature_props.py"
 # Most primitives one prop may have: a wood of them must stay cheap to draw.
@@ -64,17 +63,6 @@ COLLIDERS = ("BoxCollider", "SphereCollider", "CapsuleCollider")
 def count_colliders(o):
     own = sum(1 for c in o.get("components", []) if c["type"] in COLLIDERS)
     return own + sum(count_colliders(c) for c in o.get("children", []))
-
-
-# The surface each part is painted with, by the start of its name (tools/surfaces.py): the
-# props keep their palette and their seeded variation as tints. Leaves, needles and fronds
-# stay plain: a wood draws hundreds of them, and maps on each cost a software renderer dearly.
-SURFACE_PARTS = (
-    (("Trunk", "Bough", "Branch", "Top", "Band", "Stump", "Log", "Root", "Post", "Bollard"),
-     "bark", False),
-    (("Stone", "Pebble", "Facet", "Ledge"), "rock", False),
-    (("Plank", "Beam"), "planks", False),
-)
 
 
 def _compact(v):
@@ -121,7 +109,7 @@ def main(argv):
             raise SystemExit(f"world/nature/{name}: " + (
                 "a plant must not be solid" if solid else "needs a collider"))
         files.append((f"prefabs/world/nature/{name}.json",
-                      gen_item_models.render(header, dress(obj, SURFACE_PARTS, 1.5), TOOL)))
+                      gen_item_models.render(header, obj, TOOL)))
     header, objects = showcase.scene()
     files.append(("scenes/NatureShowcase.json", render_scene(header, objects)))
     return content_files.run(argv, files)
