@@ -1,5 +1,5 @@
 """The game's surface materials as renderer fields, for the content tools that dress scenes and
-prefabs (the level tools, the nature props, the world prefabs).
+prefabs (the level tools, the ships, the world prefabs).
 
 `surface("brick")` gives the fields that paint a renderer with the brick textures of
 content/textures/ (tools/gen_textures.py draws them): base colour, normal and roughness maps and
