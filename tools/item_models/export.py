@@ -1,7 +1,7 @@
 """Turns an item's part tree (tools/item_models/shapes.py) into one glTF model: every primitive
 part becomes triangles of its shape, every shaped part (a blade, an axe bit, a bow limb) the
 surface its builder makes, all gathered per material into one mesh on one node named like the
-item. Colours of the palette are sRGB; glTF wants linear factors, so they are converted here.
+item. Colours of the palette are sRGB, as the writer takes them (it stores them linear).
 """
 
 import gltf_writer as gw
@@ -19,10 +19,6 @@ METAL_NORMAL = "../../textures/metal_normal.png"
 # Parts marked with a surface ("surface": "planks") are painted with that surface's textures
 # (content/textures/), their colour a tint over them.
 TEXTURE_DIR = "../../textures/"
-
-
-def _linear(c):
-    return tuple(v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4 for v in c)
 
 
 def kind_of(color, glow):
@@ -85,23 +81,22 @@ def document(name, obj, uv_per_metre=M.UV_PER_METRE):
     for (kind, color), positions, normals, uvs, indices in build_mesh(obj, uv_per_metre).parts():
         key = (kind, color)
         if key not in materials:
-            lin = _linear(color)
             if kind == "metal":
-                materials[key] = doc.add_material(f"metal {len(materials)}", lin + (1.0,),
+                materials[key] = doc.add_material(f"metal {len(materials)}", color + (1.0,),
                                                   normal_texture=METAL_NORMAL, metallic=0.3,
                                                   roughness=0.35, normal_scale=0.6)
             elif kind == "gem":
-                materials[key] = doc.add_material(f"gem {len(materials)}", lin + (1.0,),
+                materials[key] = doc.add_material(f"gem {len(materials)}", color + (1.0,),
                                                   metallic=0.0, roughness=0.12)
             elif kind == "cord":
-                materials[key] = doc.add_material(f"cord {len(materials)}", lin + (1.0,),
+                materials[key] = doc.add_material(f"cord {len(materials)}", color + (1.0,),
                                                   metallic=0.0, roughness=0.9)
             elif kind == "matt":
-                materials[key] = doc.add_material(f"surface {len(materials)}", lin + (1.0,),
+                materials[key] = doc.add_material(f"surface {len(materials)}", color + (1.0,),
                                                   metallic=0.0, roughness=0.72)
             else:  # a named surface: its base colour, normal and roughness textures
                 materials[key] = doc.add_material(
-                    f"{kind} {len(materials)}", lin + (1.0,),
+                    f"{kind} {len(materials)}", color + (1.0,),
                     base_color_texture=f"{TEXTURE_DIR}{kind}_albedo.png",
                     normal_texture=f"{TEXTURE_DIR}{kind}_normal.png",
                     roughness_texture=f"{TEXTURE_DIR}{kind}_rough.png", metallic=0.0,
