@@ -13,8 +13,13 @@ building blocks):
   facing +z.
 - content/prefabs/ammo/: "Arrow", "Throwing knife", "Red Arrow" and "Bullet" (the shop knows
   ammunition by these names), resting on y = 0.
+- content/prefabs/world/: Crate and Barrel, solid props for the levels, standing on y = 0.
 
-Every model is made of the renderer's primitive shapes and plain colours. Within a family the
+Weapons and ammunition are shaped models: content/models/items/<name>.gltf (+ .bin), the name in
+lower case with underscores for spaces, drawn by a ModelRenderer on the prefab's root object;
+their blades, bits, limbs, vanes and stars are built by tools/item_models/blades.py and every
+part becomes triangles in tools/item_models/export.py. Ships and crew are made of the renderer's
+primitive shapes and plain colours. Within a family the
 models differ in shape, colour and size, and a later shop index (a dearer item) is longer, brighter
 and carries more gold and gems. The weapons' and ships' root objects carry a shape of their own
 (the weapon builder hides a placeholder's first renderer); the crew and ammunition roots are
@@ -32,11 +37,29 @@ import textwrap
 sys.dont_write_bytecode = True  # run from the source tree: leave no caches beside the tool
 
 import content_files  # noqa: E402
-from item_models import ammo, crew, ships, weapons  # noqa: E402
+import surfaces  # noqa: E402
+from item_models import ammo, crew, export, props, ships, weapons  # noqa: E402
 from item_models.shapes import count_parts  # noqa: E402
 
+# Folders whose items are shaped glTF models (content/models/items/) drawn by a ModelRenderer
+# on the prefab's root; the others stay trees of primitive parts.
+MODEL_FOLDERS = ("weapons", "ammo", "world")
+# The solid a world prop stands as: (collider type, fields), its base on y = 0.
+PROP_COLLIDERS = {
+    "Crate": ("BoxCollider", {"center": [0, props.CRATE_SIZE / 2, 0],
+                              "size": [props.CRATE_SIZE] * 3}),
+    "Barrel": ("CapsuleCollider", {"center": [0, 0.45, 0], "radius": 0.33, "height": 0.9}),
+}
+# The ships' timbers and canvas (tools/surfaces.py), carried on each part's own uv since the
+# ships sail: boards run along every hull strake, the weave across every sail.
+SHIP_SURFACES = (
+    (("Bilge", "Strake", "Deck", "Keel", "Prow", "Stem", "Transom", "Forecastle", "Aftcastle",
+      "GunDeck", "Rail", "AftRail", "Rudder"), "planks", False),
+    (("Course", "Topsail", "Sail", "Jib", "Flag"), "cloth", False),
+)
+
 # Most primitives a model may have, by folder: the carousel draws every item of a category.
-MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25}
+MAX_PARTS = {"weapons": 25, "ships": 40, "crew": 25, "ammo": 25, "world": 30}
 
 # ---------------------------------------------------------------- the models
 
@@ -56,6 +79,8 @@ def models():
         out.append(("crew",) + crew.pirate(i, 30))
     for make in (ammo.quiver, ammo.throwing_star, ammo.red_sheaf, ammo.bullet_box):
         out.append(("ammo",) + make())
+    for make in (props.crate, props.barrel):
+        out.append(("world",) + make())
     return out
 
 
@@ -112,12 +137,36 @@ def render(header, obj, tool="tools/gen_item_models.py"):
     return "\n".join(lines) + "\n"
 
 
+def model_file(name):
+    """The content path of an item's model: its name in lower case, spaces as underscores."""
+    return "models/items/" + name.lower().replace(" ", "_") + ".gltf"
+
+
+def model_prefab(name, obj):
+    """The prefab of a shaped item: its root object draws the item's model (a world prop
+    stands as a solid too)."""
+    out = {"name": obj["name"]}
+    out["components"] = [{"type": "ModelRenderer", "fields": {"model": model_file(name)}}]
+    if name in PROP_COLLIDERS:
+        kind, fields = PROP_COLLIDERS[name]
+        out["components"].append({"type": kind, "fields": fields})
+    return out
+
+
 def main(argv):
     files = []
     for folder, name, header, obj in models():
         parts = count_parts(obj)
         if parts > MAX_PARTS[folder]:
             raise SystemExit(f"{folder}/{name}: {parts} parts, more than {MAX_PARTS[folder]}")
+        if folder in MODEL_FOLDERS:
+            path = model_file(name)
+            uv = props.UV_PER_METRE if folder == "world" else export.M.UV_PER_METRE
+            files += export.document(obj["name"], obj, uv).files(path)
+            header += f" It draws the model {path}, written by the same tool."
+            obj = model_prefab(name, obj)
+        elif folder == "ships":
+            surfaces.dress(obj, SHIP_SURFACES, 2.0, mesh_uv=True)
         files.append((f"prefabs/{folder}/{name}.json", render(header, obj)))
     return content_files.run(argv, files)
 

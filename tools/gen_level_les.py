@@ -42,6 +42,7 @@ sys.dont_write_bytecode = True  # run from the source tree: leave no caches besi
 import content_files  # noqa: E402
 import gen_menu_scenes as ui  # noqa: E402
 from scene_nodes import node as obj, prefab  # noqa: E402
+from surfaces import surface  # noqa: E402
 
 ROOT = content_files.ROOT
 SCENE = "1_les"
@@ -94,6 +95,19 @@ BARK_DARK = [0.3, 0.2, 0.12]
 STONE = [0.55, 0.53, 0.5]
 WOOD = [0.62, 0.45, 0.26]
 PLANK = [0.55, 0.38, 0.2]
+# The surface each colour above is painted with (tools/surfaces.py), with a tint over the
+# texture's own colours; other colours stay plain. Solids stand still and tile their maps in
+# world space; the rest (crates, door leaves, props that move) carry theirs on their own uv.
+SURFACE_OF = {
+    tuple(TRUNK): ("bark", (1, 1, 1)),
+    tuple(BARK_DARK): ("bark", (0.72, 0.68, 0.66)),
+    tuple(STONE): ("rock", (1, 1, 1)),
+    tuple(WOOD): ("planks", (1, 0.96, 0.9)),
+    tuple(PLANK): ("planks", (0.9, 0.84, 0.78)),
+    (0.35, 0.35, 0.38): ("metal", (0.5, 0.5, 0.54)),
+    (0.8, 0.82, 0.86): ("metal", (0.8, 0.82, 0.86)),
+    (0.72, 0.2, 0.14): ("cloth", (0.78, 0.22, 0.16)),
+}
 
 
 # ---------------------------------------------------------------- the ground
@@ -213,8 +227,11 @@ def local(p):
 # ---------------------------------------------------------------- building blocks
 
 
-def mesh(shape, size, color, **renderer):
+def mesh(shape, size, color, world_uv=False, **renderer):
     fields = {"color": [round(c, 3) for c in color]}
+    if tuple(color) in SURFACE_OF:
+        name, tint = SURFACE_OF[tuple(color)]
+        fields = surface(name, tint, mesh_uv=not world_uv)
     fields.update(renderer)
     size = [round(s, 3) for s in size]
     return [{"type": "MeshFilter", "fields": {"shape": shape, "size": size}},
@@ -238,8 +255,8 @@ def trigger(name, pos, size, tag=None, rot=None):
 
 def solid(name, pos, size, color, rot=None, shape="Box", layer=None, children=None):
     """A visible solid block centred at `pos`."""
-    return obj(name, mesh(shape, size, color) + [box_collider(size)], children, pos=pos, rot=rot,
-               layer=layer)
+    return obj(name, mesh(shape, size, color, world_uv=True) + [box_collider(size)], children,
+               pos=pos, rot=rot, layer=layer)
 
 
 # ---------------------------------------------------------------- scenery

@@ -6,6 +6,8 @@ from item_models.shapes import (
     STEEL, BRIGHT, BLACK_STEEL, BRASS, WOOD_PALE, WOOD, WOOD_DARK, LEATHER, LEATHER_BLACK,
     LEATHER_TAN, part, group,
 )
+from item_models import blades
+from item_models.export import shaped
 
 # ---------------------------------------------------------------- ammunition
 
@@ -18,8 +20,8 @@ def arrow_parts(tag, x, z, lean, length, shaft_c, fletch_c, head_c, base_y):
     mid = (x + dx * length / 2, base_y + dy * length / 2, z)
     fl = (x + dx * (length - 0.07), base_y + dy * (length - 0.07), z)
     out = [part(f"{tag}Shaft", "Cylinder", [0.014, length, 0.014], shaft_c, mid, (0, 0, lean)),
-           part(f"{tag}Fletch", "Box", [0.045, 0.11, 0.006], fletch_c, fl, (0, 45, lean)),
-           part(f"{tag}Vane", "Box", [0.045, 0.11, 0.006], fletch_c, fl, (0, -45, lean))]
+           shaped(f"{tag}Fletch", fletch_c, blades.vane(0.11, 0.045), fl, (0, 45, lean)),
+           shaped(f"{tag}Vane", fletch_c, blades.vane(0.11, 0.045), fl, (0, -45, lean))]
     if head_c is not None:
         tip = (x + dx * 0.02, base_y + dy * 0.02, z)
         out.append(part(f"{tag}Head", "Box", [0.03, 0.03, 0.008], head_c, tip, (0, 0, 45 + lean)))
@@ -57,16 +59,8 @@ def throwing_star():
     c = (0, cy, 0)
     kids = [part("Hub", "Cylinder", [0.1, 0.03, 0.1], BLACK_STEEL, c, (90, 0, 0)),
             part("Hole", "Cylinder", [0.035, 0.034, 0.035], [0.05, 0.05, 0.05], c, (90, 0, 0))]
-    for k in range(4):
-        a = 90 * k
-        dx, dy = -math.sin(math.radians(a)), math.cos(math.radians(a))
-        kids.append(part(f"Blade{k + 1}", "Box", [0.06, 0.12, 0.014], STEEL,
-                         (dx * 0.07, cy + dy * 0.07, 0), (0, 0, a)))
-        kids.append(part(f"Point{k + 1}", "Box", [0.07, 0.07, 0.012], BRIGHT,
-                         (dx * 0.13, cy + dy * 0.13, 0), (0, 0, a + 45)))
-        kids.append(part(f"Edge{k + 1}", "Box", [0.04, 0.04, 0.016], STEEL,
-                         (-math.sin(math.radians(a + 45)) * 0.07,
-                          cy + math.cos(math.radians(a + 45)) * 0.07, 0), (0, 0, a)))
+    kids.append(shaped("Star", STEEL, blades.star(4, 0.165, 0.045, 0.016), c))
+    kids.append(shaped("Edges", BRIGHT, blades.star(4, 0.168, 0.048, 0.004), c))
     return ("Throwing knife", "Ammunition model \"Throwing knife\": a four-pointed throwing star "
             "standing on a point on y = 0, its face towards +z.", group("Throwing knife", kids))
 

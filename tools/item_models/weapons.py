@@ -8,8 +8,10 @@ from item_models.shapes import (
     IRON, STEEL, BRIGHT, BLUED, BLACK_STEEL, DAMASK, BRONZE, COPPER, BRASS, SILVER, GOLD,
     ROSE_GOLD, WOOD_PALE, WOOD, WOOD_DARK, WOOD_RED, WOOD_BLACK, LEATHER, LEATHER_BLACK,
     LEATHER_RED, LEATHER_BLUE, LEATHER_GREEN, LEATHER_TAN, GEMS, STRING_CREAM, STRING_WHITE,
-    STRING_BLACK, STRING_RED, STRING_GOLD, mix, part, root, chain_xy, chain_yz,
+    STRING_BLACK, STRING_RED, STRING_GOLD, mix, part, root,
 )
+from item_models import blades
+from item_models.export import shaped
 
 # ---------------------------------------------------------------- swords
 
@@ -83,44 +85,10 @@ def sword(i, count):
     # Blade.
     b0 = gy + 0.015
     fuller_c = mix(blade_c, [0.1, 0.1, 0.12], 0.35)
-    if style in ("broad", "long", "slim"):
-        body = length - width / 2
-        kids.append(part("Blade", "Box", [width, body, thick], blade_c, (0, b0 + body / 2, 0)))
-        kids.append(part("Tip", "Box", [width / math.sqrt(2)] * 2 + [thick], blade_c,
-                         (0, b0 + body, 0), (0, 0, 45)))
-        if style != "slim":
-            kids.append(part("Fuller", "Box", [width * 0.22, body * 0.75, thick + 0.004],
-                             fuller_c, (0, b0 + body * 0.42, 0)))
-    elif style == "tapered":
-        widths = [width, width * 0.78, width * 0.56]
-        y = b0
-        for k, w in enumerate(widths):
-            seg = length * (0.42, 0.27, 0.18)[k]
-            kids.append(part(f"Blade{k + 1}", "Box", [w, seg + 0.004, thick], blade_c,
-                             (0, y + seg / 2, 0)))
-            y += seg
-        kids.append(part("Tip", "Box", [widths[-1] / math.sqrt(2)] * 2 + [thick], blade_c,
-                         (0, y, 0), (0, 0, 45)))
-        kids.append(part("Ridge", "Box", [0.008, length * 0.8, thick + 0.006], BRIGHT,
-                         (0, b0 + length * 0.4, 0)))
-    elif style == "curved":
-        n = 5
-        segs = [(length / n, 0 if k == 0 else -5 - 2 * k) for k in range(n)]
-        widths = [width * (1 + 0.08 * k) for k in range(n)]
-        parts, end = chain_xy((0, b0), 0, segs, widths, thick, blade_c, "Blade")
-        kids += parts
-        kids.append(part("Tip", "Box", [widths[-1] / math.sqrt(2)] * 2 + [thick], blade_c,
-                         (end[0], end[1], 0), (0, 0, 45 - 40)))
-    else:  # falchion: a cleaver-like blade that widens towards a clipped point
-        kids.append(part("Blade", "Box", [width * 0.8, length * 0.55, thick], blade_c,
-                         (0, b0 + length * 0.275, 0)))
-        kids.append(part("Belly", "Box", [width * 1.15, length * 0.4, thick], blade_c,
-                         (width * 0.17, b0 + length * 0.7, 0)))
-        kids.append(part("Tip", "Box", [width * 0.82] * 2 + [thick], blade_c,
-                         (width * 0.17, b0 + length * 0.9, 0), (0, 0, 45)))
-        kids.append(part("Spine", "Box", [0.008, length * 0.9, thick + 0.006],
-                         mix(blade_c, IRON, 0.6),
-                         (-width * 0.38, b0 + length * 0.46, 0)))
+    kids.append(shaped("Blade", blade_c, blades.sword_blade(style, b0, length, width, thick)))
+    if style in ("broad", "long"):
+        kids.append(part("Fuller", "Box", [width * 0.22, length * 0.62, thick + 0.002],
+                         fuller_c, (0, b0 + length * 0.35, 0)))
     # Pommel and gems.
     pommel = ["sphere", "box", "sphere", "gem"][(i + i // 6) % 4]
     if gems >= 1:
@@ -167,6 +135,7 @@ def axe(i, count):
     if tier > 0.8:
         band_c = GOLD
     edge_c = mix(head_c, [1, 1, 1], 0.45)
+    thick = 0.03
     haft = {"long": 0.95, "hatchet": 0.5}.get(style, 0.68) * (1 + 0.2 * tier)
     top = haft - 0.1  # the head sits near the haft's end
     size = 1 + 0.35 * tier
@@ -174,30 +143,12 @@ def axe(i, count):
     kids.append(part("Eye", "Box", [0.06, 0.1 * size, 0.05], head_c, (0, top, 0)))
 
     def bit(side, tag, reach, tall, beard=False, crescent=False):
-        s = 1 if side > 0 else -1
-        kids.append(part(f"Cheek{tag}", "Box", [reach, tall * 0.6, 0.024], head_c,
-                         (s * (0.03 + reach / 2), top, 0)))
-        edge_x = s * (0.03 + reach)
-        if crescent:
-            # Four segments bow out past the edge and back; their ends are the horns above and
-            # below the cheek, a broad bevel fills the middle.
-            seg = tall * 0.34
-            bulge = seg * (math.sin(math.radians(24)) + math.sin(math.radians(8)))
-            start = (edge_x - s * bulge * 0.8, top - tall * 0.68)
-            parts, _ = chain_xy(start, 0, [(seg, -s * 24 if k == 0 else s * 16)
-                                           for k in range(4)], 0.03, 0.016, edge_c,
-                                f"Edge{tag}")
-            kids.extend(parts)
-            kids.append(part(f"Bevel{tag}", "Box", [reach * 0.55, tall * 0.95, 0.02], head_c,
-                             (edge_x - s * reach * 0.2, top, 0)))
-        else:
-            kids.append(part(f"Edge{tag}", "Box", [0.028, tall, 0.016], edge_c,
-                             (edge_x, top - (0.04 if beard else 0), 0)))
-            if beard:
-                kids.append(part(f"Beard{tag}", "Box", [reach * 0.7, 0.03, 0.022], head_c,
-                                 (s * (0.03 + reach * 0.6), top - tall * 0.42, 0), (0, 0, -s * 35)))
-            kids.append(part(f"Bevel{tag}", "Box", [reach * 0.45, tall * 0.75, 0.02], head_c,
-                             (s * (0.03 + reach * 0.75), top, 0)))
+        # The head's cheek thins out from the eye; the last fifth is the honed, brighter edge.
+        eye = 0.1 * size
+        kids.append(shaped(f"Cheek{tag}", head_c, blades.axe_bit(
+            side, reach, tall, eye, thick, beard, crescent, 0.0, 0.8), (0, top, 0)))
+        kids.append(shaped(f"Edge{tag}", edge_c, blades.axe_bit(
+            side, reach, tall, eye, thick, beard, crescent, 0.8, 1.0), (0, top, 0)))
 
     reach = 0.13 * size
     tall = 0.16 * size
@@ -267,10 +218,8 @@ def mace(i, count):
         kids.append(part("Crown", "Sphere", [r * 0.6] * 3, trim_c, (0, hy + r, 0)))
     elif head == "flanged":
         kids.append(part("Core", "Cylinder", [r * 0.8, 2.2 * r, r * 0.8], head_c, (0, hy, 0)))
-        flanges = 3 + (i % 2)  # each box makes two flanges
-        for k in range(flanges):
-            kids.append(part(f"Flange{k + 1}", "Box", [2.3 * r, 2 * r, 0.018], head_c,
-                             (0, hy, 0), (0, 180 * k / flanges, 0)))
+        flanges = 2 * (3 + (i % 2))
+        kids.append(shaped("Flanges", head_c, blades.mace_flanges(flanges, r, hy)))
         kids.append(part("Crown", "Sphere", [r * 0.7] * 3, trim_c, (0, hy + 1.1 * r, 0)))
     elif head in ("spiked", "studded"):
         kids.append(part("Head", "Sphere", [2 * r] * 3, head_c, (0, hy, 0)))
@@ -279,9 +228,7 @@ def mace(i, count):
             span = 2 * r + 0.07 + 0.04 * tier
             dirs = [(0, 0, 90), (0, 90, 90), (45, 0, 0), (45, 90, 0), (45, 180, 0),
                     (45, 270, 0), (0, 0, 0)]
-            for k, d in enumerate(dirs):
-                kids.append(part(f"Spike{k + 1}", "Capsule", [0.024, span, 0.024], spike_c,
-                                 (0, hy, 0), d))
+            kids.append(shaped("Spikes", spike_c, blades.mace_spikes(dirs, r, span, hy)))
         else:
             for k in range(8):
                 a = math.radians(45 * k)
@@ -345,17 +292,13 @@ def bow(i, count):
     else:
         turns = [5, 8, 9, 10]
     segs = [limb / n] * n
-    kids = []
+    limbs, string_build, tip = blades.bow_limbs(grip, segs, turns, width)
+    if style == "horn":  # horn limbs: darker than any wood
+        wood = mix(wood, [0.1, 0.08, 0.06], 0.45)
+    kids = [shaped("Limbs", wood, limbs), shaped("String", string, string_build)]
     for side, tag in ((1, "Upper"), (-1, "Lower")):
-        parts, end = chain_yz((side * grip, 0), 0, [(side * s, t) for s, t in zip(segs, turns)],
-                              width, wood, f"{tag}Limb")
-        kids += parts
-        if style == "horn":  # dark horn bellies on the limbs' middle
-            for p in parts[1:3]:
-                p["components"][1]["fields"]["color"] = mix(wood, [0.1, 0.08, 0.06], 0.6)
-        kids.append(part(f"{tag}Tip", "Sphere", [width * 1.25] * 3, tip_c, (0, end[0], end[1])))
-        tip = end
-    kids.append(part("String", "Box", [0.006, 2 * abs(tip[0]), 0.006], string, (0, 0, tip[1])))
+        kids.append(part(f"{tag}Tip", "Sphere", [width * 1.1] * 3, tip_c,
+                         (0, side * tip[0], tip[1])))
     kids.append(part("Rest", "Box", [0.02, 0.03, 0.03], tip_c, (0.02, grip + 0.01, -0.005)))
     if tier > 0.45:
         kids.append(part("Inlay", "Cylinder", [0.048, 0.02, 0.048], tip_c, (0, grip, 0)))
@@ -364,7 +307,7 @@ def bow(i, count):
         kids.append(part("Gem", "Sphere", [0.03] * 3, GEMS[i % len(GEMS)], (0, 0, -0.024),
                          glow=0.5))
     about = {"short": "a short bow", "long": "a longbow", "recurve": "a recurve bow with curled "
-             "tips", "flat": "a flat-limbed bow", "horn": "a horn bow with dark bellies"}[style]
+             "tips", "flat": "a flat-limbed bow", "horn": "a dark horn bow"}[style]
     r = root("", "Cylinder", [0.046, 2 * grip, 0.046], wrap, kids)
     name = f"Bow{i + 1:02d}"
     r["name"] = name
@@ -387,7 +330,10 @@ def root_weapon(family, i, count, about, r):
 
 def pistol():
     kids = [
-        part("Stock", "Box", [0.045, 0.06, 0.16], WOOD_RED, (0, 0.07, 0.05)),
+        # A fore stock under the barrel, deep at the lock and slim at the front band.
+        shaped("Stock", WOOD_RED, blades.stock([((0, 0.062, -0.035), 0.024, 0.036),
+                                                  ((0, 0.066, 0.06), 0.022, 0.03),
+                                                  ((0, 0.072, 0.15), 0.019, 0.02)])),
         part("Barrel", "Cylinder", [0.032, 0.26, 0.032], BLACK_STEEL, (0, 0.09, 0.2), (90, 0, 0)),
         part("Muzzle", "Cylinder", [0.042, 0.025, 0.042], BRASS, (0, 0.09, 0.33), (90, 0, 0)),
         part("Lock", "Box", [0.05, 0.04, 0.06], STEEL, (0, 0.09, 0.03)),
@@ -400,13 +346,24 @@ def pistol():
     return "Gun01", ("Pistol (shop gun index 0): a flintlock with a red wooden stock and brass "
                      "fittings; the grip sits at the model's origin and the barrel points along "
                      "local +z. The rig carries one in the hand and one holstered and switches "
-                     "them on."), root("Gun01", "Capsule", [0.045, 0.15, 0.045], WOOD_RED, kids)
+                     "them on."), {"name": "Gun01", "children": [
+                         # The grip curves down and back to a swelling butt.
+                         shaped("Grip", WOOD_RED, blades.stock(
+                             [((0, 0.05, 0.0), 0.022, 0.03), ((0, -0.01, -0.012), 0.021, 0.027),
+                              ((0, -0.055, -0.022), 0.025, 0.03),
+                              ((0, -0.07, -0.014), 0.023, 0.022)], along="y"))] + kids}
 
 
 def musket():
     kids = [
-        part("Fore", "Box", [0.05, 0.05, 0.7], WOOD, (0, 0.055, 0.35)),
-        part("Butt", "Box", [0.045, 0.11, 0.28], WOOD, (0, 0.01, -0.19), (-8, 0, 0)),
+        shaped("Fore", WOOD, blades.stock([((0, 0.052, 0.0), 0.026, 0.03),
+                                           ((0, 0.058, 0.4), 0.024, 0.024),
+                                           ((0, 0.062, 0.7), 0.02, 0.018)])),
+        # The butt drops and deepens from the wrist behind the lock to the butt plate.
+        shaped("Butt", WOOD, blades.stock([((0, 0.045, 0.0), 0.024, 0.028),
+                                           ((0, 0.03, -0.08), 0.02, 0.03),
+                                           ((0, 0.0, -0.2), 0.022, 0.05),
+                                           ((0, -0.02, -0.33), 0.024, 0.062)])),
         part("ButtPlate", "Box", [0.05, 0.12, 0.02], BRASS, (0, -0.01, -0.335), (-8, 0, 0)),
         part("Barrel", "Cylinder", [0.03, 1.0, 0.03], IRON, (0, 0.085, 0.5), (90, 0, 0)),
         part("Muzzle", "Cylinder", [0.038, 0.03, 0.038], BRASS, (0, 0.085, 1.0), (90, 0, 0)),

@@ -1,0 +1,1 @@
+"""Tileable material textures drawn from parameters (see tools/gen_textures.py)."""
