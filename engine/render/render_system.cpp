@@ -125,6 +125,9 @@ RenderSettings RenderSystem::settings() const {
 }
 
 RenderSettings RenderSettingsForQuality(int level) {
+    // Anisotropic filtering is kept for the two top levels: a software rasteriser pays for it on
+    // every texture sample (it more than doubles a textured frame there), while mipmapped
+    // trilinear filtering is nearly free everywhere.
     RenderSettings s;
     switch (std::clamp(level, 0, DeviceSystem::kQualityLevels - 1)) {
         case 0:  // VeryLow
@@ -139,23 +142,30 @@ RenderSettings RenderSettingsForQuality(int level) {
                  .normalMaps = false,
                  .msaaSamples = 1,
                  .shadowMapSize = 1024,
-                 .anisotropy = 2};
+                 .anisotropy = 1};
             break;
         case 2:  // Medium
             s = {.fullShading = true,
                  .normalMaps = false,
                  .msaaSamples = 2,
                  .shadowMapSize = 1024,
-                 .anisotropy = 4};
+                 .anisotropy = 1};
             break;
         case 3:  // High
             s = {.fullShading = true,
                  .normalMaps = true,
                  .msaaSamples = 4,
                  .shadowMapSize = 2048,
+                 .anisotropy = 1};
+            break;
+        case 4:  // VeryHigh
+            s = {.fullShading = true,
+                 .normalMaps = true,
+                 .msaaSamples = 4,
+                 .shadowMapSize = 4096,
                  .anisotropy = 8};
             break;
-        default:  // VeryHigh, Ultra
+        default:  // Ultra
             s = {.fullShading = true,
                  .normalMaps = true,
                  .msaaSamples = 4,

@@ -148,6 +148,7 @@ TEST(RenderQuality, TheDeviceLevelPicksTheSettingsAndTheLowestAreCheapest) {
         EXPECT_GE(s.shadowMapSize, previous.shadowMapSize);
         EXPECT_GE(s.fullShading, previous.fullShading);
         EXPECT_GE(s.normalMaps, previous.normalMaps);
+        EXPECT_GE(s.anisotropy, previous.anisotropy);
         previous = s;
     }
     EXPECT_EQ(RenderSettingsForQuality(-4), RenderSettingsForQuality(0));
