@@ -217,12 +217,13 @@ void BM_HomeFrame_Gl(benchmark::State& state) {
         if (!gl) return;
         h = std::make_unique<Home>(std::move(gl));
     }
-    // Today's look: the rig's figure, no normal maps, no multisampling, the shadow map as it was.
+    // Today's look: the rig's figure, no normal maps, no smoothing of edges, the shadow map as it was.
     RenderSystem& today = *homes[0]->world->System<RenderSystem>();
     today.characterView = RenderSystem::CharacterView::DebugRig;
     RenderSettings before = RenderSettingsForQuality(3);
     before.normalMaps = false;
     before.msaaSamples = 1;
+    before.edgeFilter = false;
     before.anisotropy = 1;
     today.settingsOverride = before;
     const int levels[kLooks] = {3, 3, 1, 0};

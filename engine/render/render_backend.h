@@ -45,6 +45,9 @@ struct RenderSettings {
     bool normalMaps = true;
     /// Samples per pixel of the main picture (1: no multisampling).
     int msaaSamples = 4;
+    /// Without multisampling: soften stair-stepped edges with a filter over the finished
+    /// picture (one full-screen pass, much cheaper than multisampling on a software rasteriser).
+    bool edgeFilter = false;
     /// Edge length of the sun's shadow map in texels.
     int shadowMapSize = 2048;
     /// Most anisotropic filtering of textures (1: none).

@@ -125,9 +125,10 @@ RenderSettings RenderSystem::settings() const {
 }
 
 RenderSettings RenderSettingsForQuality(int level) {
-    // Anisotropic filtering is kept for the two top levels: a software rasteriser pays for it on
-    // every texture sample (it more than doubles a textured frame there), while mipmapped
-    // trilinear filtering is nearly free everywhere.
+    // Anisotropic filtering and multisampling are kept for the two top levels: a software
+    // rasteriser pays for them on every sample (each more than doubles or adds a third to a
+    // textured frame there), while mipmapped trilinear filtering is nearly free and the edge
+    // filter is one pass over the picture.
     RenderSettings s;
     switch (std::clamp(level, 0, DeviceSystem::kQualityLevels - 1)) {
         case 0:  // VeryLow
@@ -147,14 +148,16 @@ RenderSettings RenderSettingsForQuality(int level) {
         case 2:  // Medium
             s = {.fullShading = true,
                  .normalMaps = false,
-                 .msaaSamples = 2,
+                 .msaaSamples = 1,
+                 .edgeFilter = true,
                  .shadowMapSize = 1024,
                  .anisotropy = 1};
             break;
         case 3:  // High
             s = {.fullShading = true,
                  .normalMaps = true,
-                 .msaaSamples = 4,
+                 .msaaSamples = 1,
+                 .edgeFilter = true,
                  .shadowMapSize = 2048,
                  .anisotropy = 1};
             break;

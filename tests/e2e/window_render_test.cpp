@@ -1,6 +1,6 @@
 // The OpenGL picture in a real window inside this process (SDL's offscreen driver with Mesa's
 // software renderer): a skinned body shows where skinning on the CPU puts it (the shader's
-// skinning and the joint matrices it is handed agree), and edges are smoothed by multisampling
+// skinning and the joint matrices it is handed agree), and edges are smoothed (the edge filter)
 // at the default quality level but not at the lowest.
 #include "engine/anim/humanoid.h"
 #include "engine/core/entity.h"

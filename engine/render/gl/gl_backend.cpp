@@ -147,7 +147,7 @@ void GlBackend::DrawView(const ViewDesc& view, const FrameScene& scene) {
     DrawBillboards(view, scene);
     DrawLines(view, scene);
     if (samples_ > 1) Resolve(view, false);
-    if (view.post.bloom || view.post.desaturate) {
+    if (view.post.bloom || view.post.desaturate || (samples_ == 1 && settings_.edgeFilter)) {
         ApplyPost(view);
         // Later views drawing over this one start from the finished picture.
         if (samples_ > 1) Resolve(view, true);
@@ -448,6 +448,8 @@ void GlBackend::ApplyPost(const ViewDesc& view) {
                 view.post.desaturate ? math::Clamp01(view.post.desaturateAmount) : 0.0f);
     effect_.Set("uTint", Vec3(view.post.desaturateTint.r, view.post.desaturateTint.g,
                               view.post.desaturateTint.b));
+    effect_.Set("uEdgeFilter", samples_ == 1 && settings_.edgeFilter ? 1 : 0);
+    effect_.Set("uTexel", Vec2(1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomTex);
     glActiveTexture(GL_TEXTURE0);

@@ -363,9 +363,39 @@ uniform sampler2D uBloom;
 uniform float uBloomIntensity;
 uniform float uDesaturate;
 uniform vec3 uTint;
+uniform int uEdgeFilter;
+uniform vec2 uTexel;
 out vec4 fragColor;
+// Brightness as the eye sees it, from the linear picture (clipped at white, roughly encoded).
+float Luma(vec3 c) { return sqrt(dot(min(c, vec3(1.0)), vec3(0.2126, 0.7152, 0.0722))); }
+// The edge filter: where the four neighbours differ enough from this pixel, blend it with the
+// picture half a pixel across the edge (bilinear, so the two sides mix), more strongly the more
+// the pixel stands out from its neighbours' average (thin lines and lone steps).
+vec3 EdgeFiltered(vec2 uv) {
+    vec3 m = texture(uScene, uv).rgb;
+    float lm = Luma(m);
+    float ln = Luma(texture(uScene, uv + vec2(0.0, uTexel.y)).rgb);
+    float ls = Luma(texture(uScene, uv - vec2(0.0, uTexel.y)).rgb);
+    float le = Luma(texture(uScene, uv + vec2(uTexel.x, 0.0)).rgb);
+    float lw = Luma(texture(uScene, uv - vec2(uTexel.x, 0.0)).rgb);
+    float lo = min(lm, min(min(ln, ls), min(le, lw)));
+    float hi = max(lm, max(max(ln, ls), max(le, lw)));
+    float range = hi - lo;
+    if (range < max(0.04, hi * 0.125)) return m;
+    // The edge runs along the axis with the smaller change; step across it, towards the side
+    // that differs more.
+    bool acrossY = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+    vec2 step = acrossY ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0);
+    float toPlus = acrossY ? abs(ln - lm) : abs(le - lm);
+    float toMinus = acrossY ? abs(ls - lm) : abs(lw - lm);
+    vec2 side = toPlus >= toMinus ? step : -step;
+    float standsOut = clamp(abs((ln + ls + le + lw) * 0.25 - lm) / range, 0.0, 1.0);
+    float blend = 0.5 + 0.5 * smoothstep(0.0, 1.0, standsOut);
+    return mix(m, texture(uScene, uv + side * 0.5).rgb, blend);
+}
 void main() {
-    vec3 c = texture(uScene, vUV).rgb + texture(uBloom, vUV).rgb * uBloomIntensity;
+    vec3 c = (uEdgeFilter != 0 ? EdgeFiltered(vUV) : texture(uScene, vUV).rgb) +
+             texture(uBloom, vUV).rgb * uBloomIntensity;
     float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = mix(c, vec3(grey) * uTint, uDesaturate);
     fragColor = vec4(c, 1.0);

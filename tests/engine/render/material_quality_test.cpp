@@ -128,7 +128,7 @@ TEST(RenderQuality, TheDeviceLevelPicksTheSettingsAndTheLowestAreCheapest) {
 
     DeviceSystem& device = world.AddSystem<DeviceSystem>(ContentConfig());
     const RenderSettings high = RenderSettingsForQuality(3);
-    EXPECT_GT(high.msaaSamples, 1);
+    EXPECT_TRUE(high.msaaSamples > 1 || high.edgeFilter);  // the default smooths its edges
     EXPECT_TRUE(high.normalMaps && high.fullShading);
     RenderSettings previous = RenderSettingsForQuality(0);
     for (int level = 0; level < DeviceSystem::kQualityLevels; ++level) {
@@ -141,6 +141,7 @@ TEST(RenderQuality, TheDeviceLevelPicksTheSettingsAndTheLowestAreCheapest) {
             EXPECT_EQ(s.msaaSamples, 1);
             EXPECT_FALSE(s.normalMaps);
             EXPECT_FALSE(s.fullShading);
+            EXPECT_FALSE(s.edgeFilter);
             EXPECT_LT(s.shadowMapSize, high.shadowMapSize);
         }
         // Each level costs at least as much as the one below.
