@@ -11,6 +11,7 @@
 // 50 us). The frame is the world's full frame, so it also holds costs that do not grow with N (the
 // player, the systems' fixed overhead); the figures for the three sizes show how it grows.
 #include "bench/alternating_frames.h"
+#include "bench/fight_frames.h"
 #include "engine/anim/anim_types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/anim/clip_player.h"
@@ -38,9 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -137,27 +136,8 @@ void BM_EnemiesChaseAndAttack(benchmark::State& state) {
         return;
     }
     World& w = *yard->world;
-    double seconds = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        w.Frame(kFrame);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-    }
-    // What the enemies are doing at the end (to see that they do chase and attack).
-    std::map<std::string, int> states;
-    w.ForEachEntity([&](Entity& e) {
-        if (NpcBrain* b = e.Get<NpcBrain>(); b && b->currentState())
-            ++states[b->currentState()->name];
-    });
-    state.counters["per_enemy_us"] = seconds / static_cast<double>(frames) / n * 1e6;
-    state.counters["attacking"] = states["Attack"];
-    state.counters["chasing"] = states["Seek"] + states["Follow"];
-    state.counters["blows"] = 0;
-    w.ForEachEntity([&](Entity& e) {
-        if (auto* p = e.Get<PlayerStandIn>()) state.counters["blows"] = p->hits;
-    });
+    state.counters["per_enemy_us"] = bench::TimeFrames(state, w, kFrame) / n * 1e6;
+    bench::ReportFight(state, w);
     state.SetItemsProcessed(state.iterations() * n);
 }
 

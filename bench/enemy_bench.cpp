@@ -9,6 +9,7 @@
 // sight casts, the crowd, the physics step and the animation of the whole frame; "frame_ms" is
 // the world's full frame (goal: under 2 ms for 50), "per_enemy_us" that divided by N.
 #include "bench/alternating_frames.h"
+#include "bench/fight_frames.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -29,9 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -143,28 +142,11 @@ void BM_FightingGuards(benchmark::State& state) {
         return;
     }
     World& w = *yard->world;
-    double seconds = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        w.Frame(kFrame);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-    }
-    std::map<std::string, int> states;
-    w.ForEachEntity([&](Entity& e) {
-        if (NpcBrain* b = e.Get<NpcBrain>(); b && b->currentState())
-            ++states[b->currentState()->name];
-    });
-    const double frame = seconds / static_cast<double>(frames);
+    const double frame = bench::TimeFrames(state, w, kFrame);
     state.counters["frame_ms"] = frame * 1e3;
     state.counters["per_enemy_us"] = frame / n * 1e6;
     state.counters["awake"] = Count(w, true);
-    state.counters["attacking"] = states["Attack"];
-    state.counters["chasing"] = states["Seek"] + states["Follow"];
-    w.ForEachEntity([&](Entity& e) {
-        if (auto* p = e.Get<PlayerStandIn>()) state.counters["blows"] = p->hits;
-    });
+    bench::ReportFight(state, w);
 }
 
 BENCHMARK(BM_FightingGuards)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
