@@ -4,6 +4,7 @@
 
 #include "engine/anim/anim_controller.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/humanoid.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -25,7 +26,6 @@ namespace ridge {
 
 namespace {
 
-constexpr std::string_view kSwordTip = "swordTip";
 constexpr std::string_view kPunch = "Punch";
 constexpr std::string_view kKick = "Kick";
 constexpr std::string_view kArrowTag = "Arrow";
@@ -244,7 +244,7 @@ void ExampleGotHitComponent::Hit(Entity& o, Transform& cleanUp) {
             if (seen == shot) return;
         projectiles_.push_back(shot);
     }
-    if (o.name == kSwordTip) {
+    if (o.name == kSwordTipName) {
         brain->GotHit(projectileDamage);
         Effect();
         DeathTest(nullptr);
